@@ -1,0 +1,105 @@
+#pragma once
+// A behaviour attached to one scene object. The engine calls its call-ins at fixed moments of
+// the frame (see Engine.hpp for the order):
+//   Awake          once, the first time its object is active (after all fields are set)
+//   OnEnable       whenever it becomes active and enabled; OnDisable when it stops being so
+//   Start          once, before its first Update; a component added during a frame starts in
+//                  the next frame
+//   Update, LateUpdate, FixedUpdate (every physics step)
+//   OnTriggerEnter/Stay/Exit, OnCollisionEnter   from the physics world, with the other collider
+//   OnApplicationPause(paused)                   when the application is paused or resumed
+//   OnDestroy      at the end of the frame in which it (or its object) was destroyed
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ComponentType.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Routine.hpp"
+
+namespace mf {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+struct Time;
+class Random;
+struct Application;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const Time& time() const;
+    Random& random() const;
+    Application& application() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+    bool IsDestroyPending() const { return destroyPending_; }
+
+    // The registered type; components that never registered report a nameless type.
+    virtual const ComponentType& Type() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Routines run until they end, are stopped, or this component is destroyed or deactivated.
+    // Starting one on an inactive object logs a warning and starts nothing.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Delayed and repeating calls of a method registered by name, on game time.
+    void Invoke(std::string method, double delay);
+    void InvokeRepeating(std::string method, double delay, double repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class Engine;
+
+    // Brings Awake/OnEnable/OnDisable up to date with the object's activity and `enabled`.
+    void RefreshActivity();
+    void RunStart();
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace mf
+
+// SceneObject.hpp defines the templates above once SceneObject is complete.
+#include "platform/core/SceneObject.hpp"

@@ -1,0 +1,81 @@
+#include "platform/core/Engine.hpp"
+
+#include <algorithm>
+
+namespace mf {
+
+Engine::Engine(uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine() {
+    // The scene goes first, while routines, invokes and modules still exist for its call-ins.
+    scene_->Clear();
+    scene_.reset();
+    modules_.clear();
+}
+
+void Engine::Frame(double unscaledDelta) {
+    // 1. time
+    unscaledDelta = std::max(0.0, unscaledDelta);
+    time_.unscaledDeltaTime = static_cast<float>(unscaledDelta);
+    time_.deltaTime = std::min(static_cast<float>(unscaledDelta) * time_.timeScale, time_.maximumDeltaTime);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDelta;
+    ++time_.frameCount;
+    for (auto& m : modules_) m->OnFrameStart(*this);
+    mainThread_.Drain(time_.RealtimeSinceStartup());
+
+    // 2. Start
+    scene_->CollectActiveComponents(frameComponents_);
+    for (Component* c : frameComponents_)
+        if (!c->started_ && c->IsActiveAndEnabled()) c->RunStart();
+
+    // 3. physics steps
+    RunFixedSteps(frameComponents_);
+
+    // 4. Update, routines, invokes, modules
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    routines_.TickFrame();
+    invokes_.Tick();
+    for (auto& m : modules_) m->OnAfterUpdate(*this);
+
+    // 5. LateUpdate
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    for (auto& m : modules_) m->OnLateFrame(*this);
+
+    // 6. render, end of frame
+    for (auto& m : modules_) m->OnRender(*this);
+    routines_.TickEndOfFrame();
+
+    // 7. destruction
+    scene_->FlushDestroyed();
+    for (auto& m : modules_) m->OnFrameEnd(*this);
+    frameComponents_.clear();
+}
+
+void Engine::RunFixedSteps(const std::vector<Component*>& comps) {
+    if (time_.timeScale <= 0) return;
+    const float scaledDelta = time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    // A small tolerance keeps 0.02 s steps from drifting a step late over long runs.
+    while (time_.fixedTime + step <= time_.time + 1e-7) {
+        time_.fixedTime += step;
+        time_.inFixedTimeStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        for (Component* c : comps)
+            if (c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+        time_.inFixedTimeStep = false;
+        time_.deltaTime = scaledDelta;
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    paused_ = paused;
+    std::vector<Component*> comps;
+    scene_->CollectActiveComponents(comps);
+    for (Component* c : comps)
+        if (c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+}  // namespace mf

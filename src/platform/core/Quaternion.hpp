@@ -1,0 +1,34 @@
+#pragma once
+// A unit quaternion for rotations, with Euler angles in degrees applied z, then x, then y.
+#include "platform/core/Vector3.hpp"
+
+namespace mf {
+
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Quaternion&) const = default;
+
+    static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
+    static Quaternion Euler(Vector3 degrees);
+    static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static float Angle(Quaternion a, Quaternion b);
+    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+    // Angles in degrees, each in [0, 360).
+    Vector3 EulerAngles() const;
+    Quaternion Normalized() const;
+
+    Quaternion operator*(const Quaternion& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(Vector3 v) const;
+};
+
+}  // namespace mf

@@ -1,0 +1,74 @@
+#pragma once
+// The one scene: its root objects, finds by name, path and tag (active objects only), and
+// deferred destruction, which takes effect at the end of the frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.hpp"
+#include "platform/core/SceneObject.hpp"
+
+namespace mf {
+
+class Engine;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(&engine) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+
+    // A new active object at the root or under `parent`.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // For builders (templates, clones): an object whose call-ins wait until FinishConstruction
+    // is called on the root of what was built.
+    SceneObject* CreateObjectUnderConstruction(std::string name, SceneObject* parent);
+    void FinishConstruction(SceneObject& root);
+
+    // The first active object of that name, depth first in child order. A name with '/' is a
+    // path from a root ("Main Canvas/Panel/Button"), every step active.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+
+    // Takes effect at the end of the frame: OnDisable, OnDestroy, then the object is gone and
+    // its Refs read null. Code after the call in the same frame still sees it.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    void FlushDestroyed();
+    // Destroys everything now, with OnDisable and OnDestroy (engine shutdown, test teardown).
+    void Clear();
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Every component of every active object, depth first, in order.
+    void CollectActiveComponents(std::vector<Component*>& out) const;
+    size_t ObjectCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    void Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int index = -1);
+    void DestroyNow(SceneObject& object);
+    void RetireComponents(SceneObject& object);
+
+    Engine* engine_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Ref<SceneObject>> pendingObjects_;
+    std::vector<Ref<Component>> pendingComponents_;
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const auto& root : roots_)
+        if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+}  // namespace mf

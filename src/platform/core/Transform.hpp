@@ -1,0 +1,73 @@
+#pragma once
+// The placement of a scene object: local position, rotation and scale relative to its parent,
+// and the world values derived from them. The hierarchy itself (parent, ordered children) is
+// kept by the scene objects; Transform gives the usual ways to walk and change it.
+#include <string_view>
+
+#include "platform/core/Matrix4x4.hpp"
+#include "platform/core/Quaternion.hpp"
+#include "platform/core/Vector3.hpp"
+
+namespace mf {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    SceneObject& gameObject() const { return *owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 forward() const { return rotation() * Vector3::Forward(); }
+    Vector3 up() const { return rotation() * Vector3::Up(); }
+    Vector3 right() const { return rotation() * Vector3::Right(); }
+
+    void Translate(Vector3 delta) { localPosition_ += delta; }  // in the parent's space
+    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
+
+    Transform* parent() const;
+    // Moves the object under `parent` (null: the scene root), at the end of its children.
+    // With worldPositionStays the world placement is kept; otherwise the local one is.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform& GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // A descendant by a path of child names ("Panel/Button"), active or not; null if none.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+
+private:
+    SceneObject* owner_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace mf
