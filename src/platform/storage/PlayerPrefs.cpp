@@ -1,0 +1,85 @@
+#include "platform/storage/PlayerPrefs.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.hpp"
+#include "platform/storage/FileSystem.hpp"
+
+namespace mf {
+
+PlayerPrefs::PlayerPrefs(std::string filePath) : path_(std::move(filePath)) { Load(); }
+
+void PlayerPrefs::Load() {
+    auto bytes = FileSystem::ReadAllBytes(path_);
+    if (!bytes) {
+        if (bytes.error().typeName != "FileNotFoundException")
+            Log::Error("PlayerPrefs: cannot read " + path_ + ": " + bytes.error().ToString());
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        std::string kept = path_ + ".damaged";
+        FileSystem::Move(path_, kept);
+        Log::Error("PlayerPrefs: " + path_ + " is not a JSON object; kept it as " + kept +
+                   " and started with empty preferences");
+        return;
+    }
+    for (auto& [key, v] : doc.items()) {
+        if (v.is_number_integer()) values_[key] = v.get<long long>();
+        else if (v.is_number()) values_[key] = v.get<double>();
+        else if (v.is_string()) values_[key] = v.get<std::string>();
+        else Log::Warning("PlayerPrefs: ignoring key '" + key + "' of " + path_ + ": not a number or string");
+    }
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (auto* i = std::get_if<long long>(&it->second)) return static_cast<int>(*i);
+    return defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (auto* d = std::get_if<double>(&it->second)) return static_cast<float>(*d);
+    return defaultValue;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return defaultValue;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    values_[key] = static_cast<long long>(value);
+    dirty_ = true;
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    values_[key] = static_cast<double>(value);
+    dirty_ = true;
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    dirty_ = true;
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+void PlayerPrefs::DeleteAll() {
+    if (!values_.empty()) dirty_ = true;
+    values_.clear();
+}
+
+void PlayerPrefs::Save() {
+    dirty_ = false;
+    if (path_.empty()) return;
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (const auto& [key, v] : values_) std::visit([&](const auto& x) { doc[key] = x; }, v);
+    if (auto err = FileSystem::WriteAllBytesAtomic(path_, doc.dump()))
+        Log::Error("PlayerPrefs: cannot save " + path_ + ": " + err->ToString());
+}
+
+}  // namespace mf
