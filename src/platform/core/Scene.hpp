@@ -28,6 +28,8 @@ public:
     // is called on the root of what was built.
     SceneObject* CreateObjectUnderConstruction(std::string name, SceneObject* parent);
     void FinishConstruction(SceneObject& root);
+    // Throws away a tree that failed to build; none of its call-ins ever ran.
+    void DiscardUnderConstruction(SceneObject& root) { DestroyNow(root); }
 
     // The first active object of that name, depth first in child order. A name with '/' is a
     // path from a root ("Main Canvas/Panel/Button"), every step active.

@@ -1,0 +1,20 @@
+#include "platform/assets/Fields.hpp"
+
+namespace mf {
+
+void FieldReader::Finish() {
+    if (!fields_.is_object()) return;
+    for (const auto& [key, _] : fields_.items())
+        if (!seen_.count(key)) {
+            ctx_.Push(key);
+            ctx_.Fail(owner_ + " has no field '" + key + "'");
+            ctx_.Pop();
+        }
+}
+
+void FieldReader::Annotate(size_t firstError, const char* field) {
+    // Name the field and its owner in every error that reading it produced.
+    ctx_.PrefixErrors(firstError, "field '" + std::string(field) + "' of " + owner_ + ": ");
+}
+
+}  // namespace mf

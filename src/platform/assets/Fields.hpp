@@ -1,0 +1,114 @@
+#pragma once
+// The field visitors. A component (or a plain record) lists its editor-set fields once, in
+// declaration order:
+//   template <class V> void Fields(V& v) { v("mass", mass); v("_enemy", _enemy); }
+// and the same list reads editor data (FieldReader), prints (FieldWriter) and clones (a pair of
+// visits: FieldPointers on the clone, then FieldCloner on the original). A field missing from
+// the data keeps its default; a member of the data that names no field is an error.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets/FieldCodec.hpp"
+
+namespace mf {
+
+class FieldReader {
+public:
+    FieldReader(const Json& fields, ReadContext& ctx, std::string owner)
+        : fields_(fields), ctx_(ctx), owner_(std::move(owner)) {}
+
+    template <class T>
+    void operator()(const char* name, T& field) {
+        if (!seen_.insert(name).second) {
+            ctx_.Fail(owner_ + " lists the field '" + std::string(name) + "' twice");
+            return;
+        }
+        if (!fields_.is_object()) return;
+        auto it = fields_.find(name);
+        if (it == fields_.end()) return;
+        ctx_.Push(name);
+        size_t before = ctx_.errors().size();
+        FieldCodec<T>::Read(*it, field, ctx_);
+        Annotate(before, name);
+        ctx_.Pop();
+    }
+
+    // Reports members of the data that no field took.
+    void Finish();
+    ReadContext& context() { return ctx_; }
+
+private:
+    void Annotate(size_t firstError, const char* field);
+
+    const Json& fields_;
+    ReadContext& ctx_;
+    std::string owner_;
+    std::set<std::string, std::less<>> seen_;
+};
+
+class FieldWriter {
+public:
+    explicit FieldWriter(Json& out) : out_(out) {}
+    template <class T>
+    void operator()(const char* name, T& field) {
+        out_[name] = FieldCodec<T>::Write(field, ctx_);
+    }
+
+private:
+    Json& out_;
+    WriteContext ctx_;
+};
+
+class FieldPointers {
+public:
+    template <class T>
+    void operator()(const char*, T& field) {
+        pointers.push_back(&field);
+    }
+    std::vector<void*> pointers;
+};
+
+class FieldCloner {
+public:
+    FieldCloner(const std::vector<void*>& targets, const CloneContext& ctx) : targets_(targets), ctx_(ctx) {}
+    template <class T>
+    void operator()(const char*, T& source) {
+        FieldCodec<T>::Clone(source, *static_cast<T*>(targets_[next_++]), ctx_);
+    }
+
+private:
+    const std::vector<void*>& targets_;
+    const CloneContext& ctx_;
+    size_t next_ = 0;
+};
+
+template <class T>
+concept HasFieldList = requires(T& t, FieldReader& r) { t.Fields(r); };
+
+// Plain records with a field list of their own nest as JSON objects.
+template <class T>
+    requires(HasFieldList<T> && !std::is_base_of_v<Component, T>)
+struct FieldCodec<T> {
+    static void Read(const Json& j, T& out, ReadContext& ctx) {
+        if (!j.is_object()) return ctx.Fail("expected an object, got " + JsonKind(j));
+        FieldReader r(j, ctx, "record");
+        out.Fields(r);
+        r.Finish();
+    }
+    static Json Write(const T& v, const WriteContext&) {
+        Json out = Json::object();
+        FieldWriter w(out);
+        const_cast<T&>(v).Fields(w);
+        return out;
+    }
+    static void Clone(const T& s, T& d, const CloneContext& c) {
+        FieldPointers p;
+        d.Fields(p);
+        FieldCloner cl(p.pointers, c);
+        const_cast<T&>(s).Fields(cl);
+    }
+};
+
+}  // namespace mf
