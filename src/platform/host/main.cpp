@@ -1,1 +1,32 @@
-int main() { return 0; }
+// marrowfen: the game. Windowed when a display is present, headless on request.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.hpp"
+#include "platform/host/CommandLine.hpp"
+#include "platform/host/HeadlessHost.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = mf::CommandLine::Parse(args);
+    if (!parsed) {
+        std::fprintf(stderr, "marrowfen: %s\n\n%s", parsed.error().message.c_str(), mf::CommandLine::Usage().c_str());
+        return 2;
+    }
+    mf::HostOptions options = *parsed;
+    if (options.help) {
+        std::fputs(mf::CommandLine::Usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.logFile && !mf::Log::OpenFile(*options.logFile)) return 2;
+    if (!options.headless) {
+        // The windowed client is not part of this build yet.
+        mf::Log::Warning("no windowed client in this build; running the headless host");
+        options.headless = true;
+    }
+    int status = mf::HeadlessHost::Run(options);
+    mf::Log::CloseFile();
+    return status;
+}

@@ -1,0 +1,40 @@
+#include "platform/host/HeadlessHost.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/NumberFormat.hpp"
+#include "platform/host/HostSetup.hpp"
+#include "platform/storage/Storage.hpp"
+
+namespace mf {
+
+long long HeadlessHost::RunFrames(Engine& engine, const HostOptions& o) {
+    long long limit = std::numeric_limits<long long>::max();
+    if (o.frames) limit = *o.frames;
+    if (o.seconds) limit = static_cast<long long>(std::llround(*o.seconds / FRAME_SECONDS));
+    Storage* storage = engine.FindModule<Storage>();
+    long long n = 0;
+    while (n < limit && !engine.quitRequested()) {
+        engine.Frame(FRAME_SECONDS);
+        if (storage) storage->writer().Flush();
+        ++n;
+    }
+    return n;
+}
+
+int HeadlessHost::Run(const HostOptions& o) {
+    Engine engine;
+    // Real time since start-up is the virtual clock, so logs that print it repeat exactly.
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    if (!HostSetup::Prepare(engine, o)) return 1;
+    Log::Info("headless host: data " + engine.application().persistentDataPath + ", seed " +
+              std::to_string(engine.random().Seed()));
+    long long frames = RunFrames(engine, o);
+    Log::Info("headless host: ran " + std::to_string(frames) + " frames, " +
+              FormatNumber(engine.time().unscaledTime) + " s");
+    return 0;
+}
+
+}  // namespace mf

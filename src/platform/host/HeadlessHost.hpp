@@ -1,0 +1,20 @@
+#pragma once
+// Runs the game without a window on a virtual clock: 60 frames per second of virtual time, as
+// fast as the machine allows. Background work (file writes) is waited for at the end of every
+// frame, so that its completions land in the same frame on every run and a seed fixes the run.
+#include "platform/core/Engine.hpp"
+#include "platform/host/HostOptions.hpp"
+
+namespace mf {
+
+class HeadlessHost {
+public:
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+    // Sets up, runs until the run length is used up or the game asks to quit; the exit status.
+    static int Run(const HostOptions& options);
+    // Runs frames on an engine that is already set up.
+    static long long RunFrames(Engine& engine, const HostOptions& options);
+};
+
+}  // namespace mf

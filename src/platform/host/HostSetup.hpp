@@ -1,0 +1,21 @@
+#pragma once
+// What every host does before the first frame: seed, application values from the command line
+// and the environment, the data folder, the resources root and the main scene.
+#include <string>
+
+#include "platform/core/Engine.hpp"
+#include "platform/host/HostOptions.hpp"
+
+namespace mf {
+
+class HostSetup {
+public:
+    // Language and region from a locale string such as "ja_JP.UTF-8"; missing parts stay as they are.
+    static void ApplyLocale(Application& app, const std::string& locale);
+    // Fills the engine in; false (with a logged error) when the main scene cannot be loaded.
+    static bool Prepare(Engine& engine, const HostOptions& options);
+
+    static constexpr const char* MAIN_SCENE = "Scenes/Main";
+};
+
+}  // namespace mf
