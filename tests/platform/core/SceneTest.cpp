@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.hpp"
+
+namespace mf {
+
+struct Marker : Component {
+    int destroyCalls = 0;
+    void OnDestroy() override { ++destroyCalls; }
+};
+
+using SceneTest = test::EngineFixture;
+
+TEST_F(SceneTest, DestructionTakesEffectAtTheEndOfTheFrameAndRefsReadNullAfter) {
+    SceneObject* parent = scene().CreateObject("parent");
+    SceneObject* child = scene().CreateObject("child", parent);
+    Marker* m = child->AddComponent<Marker>();
+    Ref<SceneObject> parentRef(parent);
+    Ref<Marker> markerRef(m);
+
+    scene().Destroy(parent);
+    EXPECT_TRUE(parentRef);
+    EXPECT_EQ(scene().Find("child"), child);  // the rest of the frame still sees it
+    EXPECT_EQ(m->destroyCalls, 0);
+    StepFrames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(markerRef);
+    EXPECT_EQ(markerRef.Get(), nullptr);
+    EXPECT_EQ(scene().Find("child"), nullptr);
+    EXPECT_EQ(scene().ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, DestroyingAComponentLeavesItsObject) {
+    SceneObject* o = scene().CreateObject("o");
+    Marker* m = o->AddComponent<Marker>();
+    Ref<Marker> ref(m);
+    scene().Destroy(m);
+    EXPECT_EQ(o->GetComponent<Marker>(), m);
+    StepFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(scene().Find("o"), o);
+}
+
+TEST_F(SceneTest, FindsSeeActiveObjectsOnly) {
+    SceneObject* panel = scene().CreateObject("Panel");
+    SceneObject* button = scene().CreateObject("Button", panel);
+    button->SetTag("Goal");
+    SceneObject* other = scene().CreateObject("Button");
+    EXPECT_EQ(scene().Find("Button"), button);
+    EXPECT_EQ(scene().Find("Panel/Button"), button);
+    EXPECT_EQ(scene().FindWithTag("Goal"), button);
+
+    panel->SetActive(false);
+    EXPECT_FALSE(button->activeInHierarchy());
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(scene().Find("Button"), other);
+    EXPECT_EQ(scene().Find("Panel/Button"), nullptr);
+    EXPECT_EQ(scene().FindWithTag("Goal"), nullptr);
+    EXPECT_NE(panel->transform().Find("Button"), nullptr);  // a transform walk sees inactive children
+}
+
+TEST_F(SceneTest, ActivationDrivesEnableAndDisable) {
+    struct Flags : Component {
+        int awake = 0, enable = 0, disable = 0;
+        void Awake() override { ++awake; }
+        void OnEnable() override { ++enable; }
+        void OnDisable() override { ++disable; }
+    };
+    SceneObject* parent = scene().CreateObject("p");
+    parent->SetActive(false);
+    SceneObject* child = scene().CreateObject("c", parent);
+    auto* f = child->AddComponent<Flags>();
+    EXPECT_EQ(f->awake, 0);  // Awake waits for the first time the object is active
+    parent->SetActive(true);
+    EXPECT_EQ(f->awake, 1);
+    EXPECT_EQ(f->enable, 1);
+    f->SetEnabled(false);
+    EXPECT_EQ(f->disable, 1);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(f->enable, 1);  // still disabled itself
+    f->SetEnabled(true);
+    EXPECT_EQ(f->enable, 2);
+    EXPECT_EQ(f->awake, 1);
+}
+
+TEST_F(SceneTest, ReparentingKeepsOrDropsTheWorldPlacement) {
+    SceneObject* a = scene().CreateObject("a");
+    a->transform().SetLocalPosition({10, 0, 0});
+    a->transform().SetLocalEulerAngles({0, 90, 0});
+    SceneObject* b = scene().CreateObject("b");
+    b->transform().SetLocalPosition({0, 0, 5});
+
+    b->transform().SetParent(&a->transform(), true);
+    Vector3 w = b->transform().position();
+    EXPECT_NEAR(w.x, 0, 1e-4);
+    EXPECT_NEAR(w.z, 5, 1e-4);
+    Vector3 local = b->transform().localPosition();
+    // After a quarter turn about y, a's +x is world -z and its +z is world +x.
+    EXPECT_NEAR(local.x, -5, 1e-4);
+    EXPECT_NEAR(local.z, -10, 1e-4);
+
+    SceneObject* c = scene().CreateObject("c");
+    c->transform().SetLocalPosition({0, 0, 5});
+    c->transform().SetParent(&a->transform(), false);
+    Vector3 cw = c->transform().position();
+    EXPECT_NEAR(cw.x, 15, 1e-4);
+    EXPECT_NEAR(cw.z, 0, 1e-4);
+    EXPECT_EQ(a->transform().childCount(), 2);
+    EXPECT_EQ(&a->transform().GetChild(1), &c->transform());
+}
+
+TEST(QuaternionTest, EulerAnglesRoundTrip) {
+    const Vector3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {350, 200, 10}};
+    for (Vector3 e : cases) {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << e.x << "," << e.y << "," << e.z;
+    }
+    Vector3 fwd = Quaternion::Euler(0, 90, 0) * Vector3::Forward();
+    EXPECT_NEAR(fwd.x, 1, 1e-5);
+}
+
+}  // namespace mf
