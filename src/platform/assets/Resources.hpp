@@ -43,6 +43,12 @@ public:
     template <class T>
     std::shared_ptr<T> LoadSettings(std::string_view path);
 
+    // Forgets every parsed template and settings asset, so that changed files are read again.
+    void ClearCache() {
+        templates_.clear();
+        settings_.clear();
+    }
+
     // Resource paths of every template under the root, sorted.
     std::vector<std::string> AllTemplatePaths() const;
 
