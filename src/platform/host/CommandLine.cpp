@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/SystemLanguage.hpp"
+#include "platform/host/HostExtensions.hpp"
 
 namespace mf {
 namespace {
@@ -130,7 +131,22 @@ Result<HostOptions> CommandLine::Parse(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         auto it = std::find_if(Flags().begin(), Flags().end(), [&](const Flag& f) { return arg == f.name; });
-        if (it == Flags().end()) return Error{"UsageError", "unknown flag '" + args[i] + "'"};
+        if (it == Flags().end()) {
+            const auto& extra = HostExtensions::Flags();
+            auto ext = std::find_if(extra.begin(), extra.end(), [&](const HostFlag& f) { return arg == f.name; });
+            if (ext == extra.end()) return Error{"UsageError", "unknown flag '" + args[i] + "'"};
+            bool takesValue = !ext->value.empty();
+            if (takesValue && !inlineValue) {
+                if (i + 1 >= args.size()) return Error{"UsageError", arg + " needs a value (" + ext->value + ")"};
+                value = args[++i];
+            } else if (!takesValue && inlineValue) {
+                return Error{"UsageError", arg + " takes no value"};
+            }
+            if (ext->check)
+                if (std::string why = ext->check(value); !why.empty()) return Error{"UsageError", why};
+            o.values[arg] = value;
+            continue;
+        }
         if (it->value && !inlineValue) {
             if (i + 1 >= args.size()) return Error{"UsageError", arg + " needs a value (" + it->value + ")"};
             value = args[++i];
@@ -147,6 +163,10 @@ std::string CommandLine::Usage() {
     s << "usage: marrowfen [flags]\n";
     for (const auto& f : Flags()) {
         std::string head = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+        s << head << std::string(head.size() < 22 ? 22 - head.size() : 1, ' ') << f.help << "\n";
+    }
+    for (const auto& f : HostExtensions::Flags()) {
+        std::string head = "  " + f.name + (f.value.empty() ? "" : " " + f.value);
         s << head << std::string(head.size() < 22 ? 22 - head.size() : 1, ' ') << f.help << "\n";
     }
     return s.str();

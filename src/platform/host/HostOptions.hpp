@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks of a run.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ struct HostOptions {
     std::optional<std::pair<int, int>> screen;
     std::optional<std::string> inputScript;
     bool help = false;
+    // Flags added by other parts of the engine layer (HostExtensions), by name; "" for a switch.
+    std::map<std::string, std::string> values;
+
+    bool Has(const std::string& flag) const { return values.count(flag) != 0; }
+    std::optional<std::string> Value(const std::string& flag) const {
+        auto it = values.find(flag);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
 };
 
 }  // namespace mf

@@ -6,6 +6,7 @@
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/host/HostExtensions.hpp"
 #include "platform/storage/Storage.hpp"
 
 namespace mf {
@@ -57,6 +58,7 @@ bool HostSetup::Prepare(Engine& engine, const HostOptions& o) {
     auto& storage = engine.AddModule<Storage>(engine.mainThread(), Storage::ResolveDataDir(o.dataDir));
     app.persistentDataPath = storage.dataPath();
     engine.AddModule<Resources>(o.assetsDir);
+    HostExtensions::RunSetupSteps(engine, o);
     return LoadScene(engine, MAIN_SCENE);
 }
 
