@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
 
 namespace mf::test {
 

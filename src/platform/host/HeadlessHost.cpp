@@ -33,7 +33,7 @@ int HeadlessHost::Run(const HostOptions& o) {
               std::to_string(engine.random().Seed()));
     long long frames = RunFrames(engine, o);
     Log::Info("headless host: ran " + std::to_string(frames) + " frames, " +
-              FormatNumber(engine.time().unscaledTime) + " s");
+              FormatNumber(static_cast<float>(engine.time().unscaledTime)) + " s");
     return 0;
 }
 

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/CommandLine.hpp"
+#include "support/TempDir.hpp"
+
+namespace mf {
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string stderrText;
+};
+
+RunResult RunExe(const std::string& args, const test::TempDir& dir) {
+    std::string err = (dir / "stderr.txt").string();
+    std::string cmd = std::string(MARROWFEN_EXE) + " " + args + " 2>" + err + " >/dev/null";
+    int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadFile(err)};
+}
+
+}  // namespace
+
+TEST(CommandLineTest, BadFlagsAndValuesAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown flag '--bogus'"},
+        {{"--seed", "-3"}, "--seed takes a non-negative integer, not '-3'"},
+        {{"--seed"}, "--seed needs a value (N)"},
+        {{"--frames", "10", "--seconds", "2"}, "--frames and --seconds exclude each other"},
+        {{"--region", "U1"}, "--region takes a code of two or three letters, not 'U1'"},
+        {{"--language", "klingon!"}, "--language: 'klingon!' is not a language tag we know"},
+        {{"--screen", "0x100"}, "--screen takes WIDTHxHEIGHT in pixels, not '0x100'"},
+        {{"--offline=yes"}, "--offline takes no value"},
+    };
+    for (const auto& c : cases) {
+        auto r = CommandLine::Parse(c.args);
+        ASSERT_FALSE(r) << c.reason;
+        EXPECT_EQ(r.error().message, c.reason);
+    }
+    auto ok = CommandLine::Parse({"--headless", "--seed=42", "--region", "jpn", "--screen", "540x960", "--language", "zh-Hans"});
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(*ok->seed, 42u);
+    EXPECT_EQ(*ok->region, "JPN");
+    EXPECT_EQ(ok->screen->first, 540);
+    EXPECT_EQ(*ok->language, "zh-Hans");
+}
+
+TEST(HeadlessHostTest, ABadFlagExitsTwoWithUsageAndReason) {
+    test::TempDir dir;
+    RunResult r = RunExe("--headless --frames nope", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.stderrText.find("--frames takes a non-negative integer, not 'nope'"), std::string::npos);
+    EXPECT_NE(r.stderrText.find("usage: marrowfen"), std::string::npos);
+}
+
+TEST(HeadlessHostTest, TwoRunsWithTheSameSeedWriteIdenticalLogs) {
+    test::TempDir dir;
+    std::string common = "--headless --seed 7 --seconds 3 --language en --region US --data-dir " + (dir / "data").string();
+    RunResult a = RunExe(common + " --log-file " + (dir / "a.log").string(), dir);
+    // Same data folder: the second run starts from what the first saved, as a player's would.
+    // The second run of a fresh folder must match the first run of a fresh folder.
+    std::filesystem::remove_all(dir / "data");
+    RunResult b = RunExe(common + " --log-file " + (dir / "b.log").string(), dir);
+    ASSERT_EQ(a.status, 0) << a.stderrText;
+    ASSERT_EQ(b.status, 0) << b.stderrText;
+    std::string logA = test::ReadFile(dir / "a.log"), logB = test::ReadFile(dir / "b.log");
+    EXPECT_FALSE(logA.empty());
+    EXPECT_EQ(logA, logB);
+    EXPECT_NE(logA.find("I headless host: ran 180 frames, 3 s"), std::string::npos) << logA;
+}
+
+}  // namespace mf
