@@ -1,0 +1,7 @@
+#include "platform/physics/ConstantForce.hpp"
+
+namespace mf {
+
+MF_REGISTER_COMPONENT(ConstantForce)
+
+}  // namespace mf

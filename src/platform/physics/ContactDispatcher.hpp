@@ -1,0 +1,71 @@
+#pragma once
+// Remembers which trigger volumes overlap which bodies and colliders, and which bodies touch
+// what, from one step to the next, and turns the differences into call-ins. Pairs are counted
+// per world object: a body's whole compound is one side of a pair, so a letter made of many
+// boxes enters a volume once, and swapping the letter's boxes inside a volume is no exit.
+// Internal to the physics layer; the rules it follows are written down in Physics.hpp.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Collision.hpp"
+
+namespace mf {
+
+class Collider;
+class RigidBody;
+struct PhysicsActor;
+
+class ContactDispatcher {
+public:
+    // A trigger volume and what overlaps it now; `otherCollider` is the other side's collider
+    // that was found overlapping (for a body, the first of its compound to do so).
+    struct Overlap {
+        PhysicsActor* trigger;
+        PhysicsActor* other;
+        Collider* otherCollider;
+    };
+    // Two world objects in contact now, with what each side is told if the contact is new.
+    struct Touch {
+        PhysicsActor* a;
+        PhysicsActor* b;
+        Collision forA;  // describes b
+        Collision forB;  // describes a
+    };
+    // A pair that ended because one side left the world; the call-ins are delivered later,
+    // once the world's own bookkeeping is done.
+    struct Ended {
+        Collider* trigger;
+        RigidBody* triggerBody;
+        Collider* other;
+        RigidBody* otherBody;
+    };
+
+    // After a step: every overlap and touch found in it. Works out the enters, stays and exits
+    // against the previous step and delivers them (see Physics.hpp for the order).
+    void Update(std::vector<Overlap> overlaps, std::vector<Touch> touches);
+
+    // `actor` leaves the world: its pairs end now.
+    std::vector<Ended> EndPairsOf(const PhysicsActor& actor);
+    // A collider of `body`'s compound leaves. The pairs it stood for continue with
+    // `replacement` (another collider of the body) or, without one, end now.
+    std::vector<Ended> MemberLeaving(const PhysicsActor& body, const Collider& member, Collider* replacement);
+    // The exits for pairs that ended, to every receiver still active, enabled and not being
+    // destroyed.
+    static void DeliverEnded(const std::vector<Ended>& ended);
+
+    size_t TriggerPairCount() const { return triggerPairs_.size(); }
+    size_t TouchCount() const { return touching_.size(); }
+    void Clear();
+
+private:
+    using Key = std::pair<uint64_t, uint64_t>;
+    static Ended EndedOf(const Overlap& o);
+
+    std::map<Key, Overlap> triggerPairs_;
+    std::set<Key> touching_;
+};
+
+}  // namespace mf

@@ -1,0 +1,641 @@
+#include "platform/physics/Physics.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+
+#include "platform/core/Log.hpp"
+#include "platform/core/NumberFormat.hpp"
+#include "platform/core/SceneObject.hpp"
+#include "platform/physics/BulletMath.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/CollisionFilter.hpp"
+#include "platform/physics/ConstantForce.hpp"
+#include "platform/physics/PhysicsActor.hpp"
+#include "platform/physics/RigidBody.hpp"
+
+namespace mf {
+
+namespace cf = collision_filter;
+
+namespace {
+
+constexpr float MIN_MASS = 1e-7f;
+
+// Where a kinematic body is going this step; Bullet derives the body's velocity from it.
+struct KinematicTarget : btMotionState {
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& out) const override { out = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+// Contacts combine the two sides' materials by averaging (Bullet multiplies by default).
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+// Trigger volumes only ever meet in the overlap test after the step: the solver never
+// computes contacts for them.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+PhysicsActor* ActorOf(const btCollisionObject* o) { return static_cast<PhysicsActor*>(o->getUserPointer()); }
+
+// Whether a trigger and another object overlap now, and which child of a compound did first.
+struct OverlapTest : btCollisionWorld::ContactResultCallback {
+    explicit OverlapTest(const btCollisionObject* other) : other(other) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        hit = true;
+        int index = w0->getCollisionObject() == other ? index0 : index1;
+        child = std::min(child, std::max(index, 0));
+        return 0;
+    }
+    const btCollisionObject* other;
+    bool hit = false;
+    int child = INT_MAX;
+};
+
+Collider* ColliderAt(const PhysicsActor& a, int index) {
+    if (!a.IsBody()) return a.collider;
+    if (index >= 0 && index < static_cast<int>(a.members.size()) && a.members[index].collider)
+        return a.members[index].collider;
+    for (const auto& m : a.members)
+        if (m.collider) return m.collider;
+    return nullptr;
+}
+
+RigidBody* BodyOf(const PhysicsActor& a) { return a.IsBody() ? a.body : nullptr; }
+
+Vector3 VelocityBeforeStep(const PhysicsActor& a) {
+    if (!a.IsBody()) return {};
+    if (a.body->isKinematic()) return FromBt(a.rigid()->getLinearVelocity());
+    return a.preStepVelocity;
+}
+
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+SceneObject& Collision::gameObject() const {
+    return rigidbody ? rigidbody->gameObject() : collider->gameObject();
+}
+
+Physics::Physics()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())) {
+    dispatcher_->setNearCallback(&NearCallback);
+    // Gravity, forces and drag are applied by this layer before each step (RigidBody.hpp).
+    world_->setGravity(btVector3(0, 0, 0));
+    // Static colliders and triggers are refreshed by hand when they move.
+    world_->setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+}
+
+Physics::~Physics() {
+    for (RigidBody* b : bodies_) {
+        b->physics_ = nullptr;
+        b->actor_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        c->physics_ = nullptr;
+        c->actor_ = nullptr;
+        c->owner_ = nullptr;
+    }
+    for (auto& a : actors_) RemoveFromWorld(*a);
+    actors_.clear();
+    world_.reset();
+}
+
+// --- joining and leaving ------------------------------------------------------------------------
+
+void Physics::Join(RigidBody& body) {
+    if (body.physics_) return;
+    if (!(body.mass_ > 0) || !std::isfinite(body.mass_)) {
+        Log::Warning("RigidBody on '" + body.gameObject().Path() + "' has mass " + FormatNumber(body.mass_) +
+                     "; a mass must be positive, using " + FormatNumber(MIN_MASS));
+        body.mass_ = MIN_MASS;
+    }
+    body.drag_ = std::max(0.0f, body.drag_);
+    body.angularDrag_ = std::max(0.0f, body.angularDrag_);
+    body.physics_ = this;
+    bodies_.push_back(&body);
+    CreateBodyActor(body);
+    // A new body may take over colliders below it that were static or another body's.
+    ownersDirty_ = true;
+}
+
+void Physics::Leave(RigidBody& body) {
+    if (body.physics_ != this) return;
+    PhysicsActor* a = body.actor_;
+    std::vector<ContactDispatcher::Ended> ended = contacts_.EndPairsOf(*a);
+    for (Collider* c : colliders_) {
+        if (c->owner_ == &body) c->owner_ = nullptr;
+        if (c->actor_ && c->actor_->triggerBody == &body) c->actor_->triggerBody = nullptr;
+    }
+    // A body that comes back starts at rest.
+    body.velocity_ = {};
+    body.angularVelocity_ = {};
+    body.pending_ = {};
+    DestroyActor(a);
+    body.actor_ = nullptr;
+    body.physics_ = nullptr;
+    std::erase(bodies_, &body);
+    ownersDirty_ = true;
+    ContactDispatcher::DeliverEnded(ended);
+}
+
+void Physics::Join(Collider& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.owner_ = nullptr;
+    c.actor_ = nullptr;
+    c.shapeChanged_ = true;
+    colliders_.push_back(&c);
+    newColliders_.push_back(&c);
+}
+
+void Physics::Leave(Collider& c) {
+    if (c.physics_ != this) return;
+    std::vector<ContactDispatcher::Ended> ended;
+    if (c.actor_) {
+        ended = contacts_.EndPairsOf(*c.actor_);
+        DestroyActor(c.actor_);
+        c.actor_ = nullptr;
+    } else if (c.owner_) {
+        DetachMember(c, ended);
+    }
+    c.owner_ = nullptr;
+    c.physics_ = nullptr;
+    std::erase(colliders_, &c);
+    std::erase(newColliders_, &c);
+    ContactDispatcher::DeliverEnded(ended);
+}
+
+void Physics::DetachMember(Collider& c, std::vector<ContactDispatcher::Ended>& ended) {
+    PhysicsActor* a = c.owner_ ? c.owner_->actor_ : nullptr;
+    if (!a) return;
+    Collider* replacement = nullptr;
+    for (auto& m : a->members) {
+        if (m.collider == &c)
+            m.collider = nullptr;
+        else if (m.collider && !replacement)
+            replacement = m.collider;
+    }
+    a->compoundDirty = true;
+    auto more = contacts_.MemberLeaving(*a, c, replacement);
+    ended.insert(ended.end(), more.begin(), more.end());
+}
+
+void Physics::KinematicChanged(RigidBody& body) {
+    PhysicsActor* a = body.actor_;
+    if (!a || !a->inWorld) return;  // configured when it is placed
+    RemoveFromWorld(*a);
+    btRigidBody* rb = a->rigid();
+    // Either way the body starts from rest: a kinematic body's velocity comes from its moves.
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    static_cast<KinematicTarget*>(a->motion.get())->target = rb->getWorldTransform();
+    AddToWorld(*a);
+}
+
+void Physics::MassChanged(RigidBody& body) {
+    if (!(body.mass_ > 0) || !std::isfinite(body.mass_)) {
+        Log::Warning("RigidBody on '" + body.gameObject().Path() + "': mass " + FormatNumber(body.mass_) +
+                     " is not positive, using " + FormatNumber(MIN_MASS));
+        body.mass_ = MIN_MASS;
+    }
+    PhysicsActor* a = body.actor_;
+    if (!a || !a->inWorld || body.isKinematic_) return;
+    a->rigid()->setMassProps(body.mass_, a->unitInertia * body.mass_);
+    a->rigid()->updateInertiaTensor();
+}
+
+// --- actors -------------------------------------------------------------------------------------
+
+PhysicsActor& Physics::NewActor() {
+    actors_.push_back(std::make_unique<PhysicsActor>());
+    PhysicsActor& a = *actors_.back();
+    a.serial = nextSerial_++;
+    return a;
+}
+
+void Physics::CreateBodyActor(RigidBody& body) {
+    PhysicsActor& a = NewActor();
+    a.kind = PhysicsActor::Kind::Body;
+    a.body = &body;
+    a.shape = std::make_unique<btCompoundShape>();
+    auto motion = std::make_unique<KinematicTarget>();
+    motion->target = ToBt(body.transform().position(), body.transform().rotation());
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, motion.get(), a.shape.get());
+    a.object = std::make_unique<btRigidBody>(info);
+    a.motion = std::move(motion);
+    a.object->setUserPointer(&a);
+    a.rigid()->setLinearVelocity(ToBt(body.velocity_));
+    a.rigid()->setAngularVelocity(ToBt(body.angularVelocity_));
+    body.actor_ = &a;
+}
+
+void Physics::CreateStandaloneActor(Collider& c) {
+    PhysicsActor& a = NewActor();
+    a.kind = c.isTrigger_ ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static;
+    a.collider = &c;
+    a.object = std::make_unique<btCollisionObject>();
+    a.object->setUserPointer(&a);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (a.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    a.object->setCollisionFlags(flags);
+    c.actor_ = &a;
+    c.shapeChanged_ = true;
+}
+
+void Physics::AddToWorld(PhysicsActor& a) {
+    if (a.inWorld) return;
+    if (a.IsBody()) {
+        RigidBody& body = *a.body;
+        btRigidBody* rb = a.rigid();
+        bool kinematic = body.isKinematic_;
+        int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb->setCollisionFlags(flags);
+        if (kinematic)
+            rb->setMassProps(0, btVector3(0, 0, 0));
+        else
+            rb->setMassProps(body.mass_, a.unitInertia * body.mass_);
+        rb->updateInertiaTensor();
+        rb->setDamping(0, 0);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+        world_->addRigidBody(rb, kinematic ? cf::KINEMATIC : cf::DYNAMIC, kinematic ? cf::KINEMATIC_MASK : cf::DYNAMIC_MASK);
+        rb->setGravity(btVector3(0, 0, 0));
+    } else if (a.IsTrigger()) {
+        a.object->setActivationState(ISLAND_SLEEPING);
+        world_->addCollisionObject(a.object.get(), cf::TRIGGER, a.triggerBody ? cf::BODY_TRIGGER_MASK : cf::STATIC_TRIGGER_MASK);
+    } else {
+        a.object->setActivationState(ISLAND_SLEEPING);
+        world_->addCollisionObject(a.object.get(), cf::STATIC, cf::STATIC_MASK);
+    }
+    a.inWorld = true;
+}
+
+void Physics::RemoveFromWorld(PhysicsActor& a) {
+    if (!a.inWorld) return;
+    if (a.IsBody())
+        world_->removeRigidBody(a.rigid());
+    else
+        world_->removeCollisionObject(a.object.get());
+    a.inWorld = false;
+}
+
+void Physics::DestroyActor(PhysicsActor* a) {
+    RemoveFromWorld(*a);
+    std::erase_if(actors_, [&](const auto& p) { return p.get() == a; });
+}
+
+// --- the step -----------------------------------------------------------------------------------
+
+void Physics::Simulate(float step) {
+    if (simulating_) {
+        Log::Error("Physics.Simulate was called from inside a contact call-in; the call is ignored");
+        return;
+    }
+    if (!(step > 0) || !std::isfinite(step)) return;
+    simulating_ = true;
+    Prepare();
+    ApplyForces(step);
+    world_->stepSimulation(step, 0, step);
+    ++stepCount_;
+    WriteBack();
+    CollectContacts();
+    simulating_ = false;
+}
+
+void Physics::Prepare() {
+    ResolveOwners();
+    for (RigidBody* b : bodies_) SyncBody(*b->actor_);
+    for (Collider* c : colliders_)
+        if (c->actor_) SyncStandalone(*c->actor_);
+}
+
+// Which body each collider belongs to. Only colliders that joined since the last step need it,
+// unless a body joined or left, which can change the answer for any collider.
+void Physics::ResolveOwners() {
+    std::vector<Collider*> todo;
+    if (ownersDirty_)
+        todo = colliders_;
+    else
+        todo.swap(newColliders_);
+    newColliders_.clear();
+    ownersDirty_ = false;
+    std::vector<ContactDispatcher::Ended> ended;
+    for (Collider* c : todo) {
+        RigidBody* owner = nullptr;
+        for (SceneObject* o = &c->gameObject(); o && !owner; o = o->parent())
+            for (RigidBody* b : o->GetComponents<RigidBody>())
+                if (b->physics_ == this) {
+                    owner = b;
+                    break;
+                }
+        PlaceCollider(*c, owner, ended);
+    }
+    ContactDispatcher::DeliverEnded(ended);
+}
+
+void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended) {
+    if (c.isTrigger_) {
+        if (!c.actor_) CreateStandaloneActor(c);
+        PhysicsActor& a = *c.actor_;
+        if (a.triggerBody != owner) {
+            // Whether it moves with a body decides what it may overlap (CollisionFilter.hpp).
+            bool placed = a.inWorld;
+            RemoveFromWorld(a);
+            a.triggerBody = owner;
+            a.placement.Invalidate();
+            if (placed) AddToWorld(a);
+        }
+        c.owner_ = owner;
+        return;
+    }
+    if (owner) {
+        if (c.actor_) {  // was static
+            auto more = contacts_.EndPairsOf(*c.actor_);
+            ended.insert(ended.end(), more.begin(), more.end());
+            DestroyActor(c.actor_);
+            c.actor_ = nullptr;
+        }
+        if (c.owner_ != owner) {
+            if (c.owner_) DetachMember(c, ended);
+            c.owner_ = owner;
+            owner->actor_->members.push_back({&c, {}});
+            owner->actor_->compoundDirty = true;
+        }
+        return;
+    }
+    if (c.owner_) {
+        DetachMember(c, ended);
+        c.owner_ = nullptr;
+    }
+    if (!c.actor_) CreateStandaloneActor(c);
+}
+
+void Physics::SyncBody(PhysicsActor& a) {
+    RigidBody& body = *a.body;
+    Transform& t = body.transform();
+    bool moved = a.placement.Refresh(t, nullptr);
+    for (auto& m : a.members)
+        if (m.collider && (m.placement.Refresh(m.collider->transform(), &t) || m.collider->shapeChanged_))
+            a.compoundDirty = true;
+    if (moved && !(t.lossyScale() == a.builtScale)) a.compoundDirty = true;
+    if (a.compoundDirty) {
+        RebuildCompound(a);
+        moved = true;
+    }
+    bool placing = !a.inWorld;
+    if (!moved && !placing) return;
+    btRigidBody* rb = a.rigid();
+    btTransform pose = ToBt(t.position(), t.rotation()) * a.principal;
+    auto* target = static_cast<KinematicTarget*>(a.motion.get());
+    target->target = pose;
+    if (!body.isKinematic_ || placing) {
+        rb->setWorldTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+        rb->updateInertiaTensor();
+    }
+    if (placing)
+        AddToWorld(a);
+    else
+        world_->updateSingleAabb(rb);
+}
+
+void Physics::RebuildCompound(PhysicsActor& a) {
+    RigidBody& body = *a.body;
+    Transform& t = body.transform();
+    std::erase_if(a.members, [](const PhysicsActor::Member& m) { return m.collider == nullptr; });
+    const Vector3 bodyPos = t.position();
+    const Quaternion toBody = Quaternion::Inverse(t.rotation());
+
+    btCompoundShape placed;
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::vector<btScalar> masses;
+    float totalVolume = 0;
+    for (auto& m : a.members) {
+        Collider& c = *m.collider;
+        Transform& ct = c.transform();
+        ColliderShape s = c.Shape(ct.lossyScale());
+        Vector3 relPos = toBody * (ct.TransformPoint(c.center()) - bodyPos);
+        Quaternion relRot = (toBody * ct.rotation()).Normalized();
+        children.push_back(MakeBulletShape(s));
+        placed.addChildShape(ToBt(relPos, relRot), children.back().get());
+        masses.push_back(s.Volume());
+        totalVolume += s.Volume();
+        m.placement.Refresh(ct, &t);
+        c.shapeChanged_ = false;
+    }
+    const size_t n = children.size();
+    for (auto& mass : masses) mass = totalVolume > 0 ? body.mass_ * mass / totalVolume : body.mass_ / n;
+
+    // The body's frame in Bullet sits at the centre of mass on the principal axes, so that the
+    // inertia is the compound's real one (a compound's own estimate uses its bounding box).
+    auto compound = std::make_unique<btCompoundShape>();
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia(body.mass_ / 6, body.mass_ / 6, body.mass_ / 6);  // a unit cube when empty
+    if (n > 0) {
+        placed.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        btTransform shift = principal.inverse();
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            compound->addChildShape(shift * placed.getChildTransform(i), placed.getChildShape(i));
+    }
+    const btScalar floor = body.mass_ * 1e-6f;
+    a.unitInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
+                              std::max(inertia.z(), floor)) / body.mass_;
+    a.principal = principal;
+
+    btRigidBody* rb = a.rigid();
+    rb->setCollisionShape(compound.get());
+    if (a.inWorld) {
+        // Cached collision algorithms still point at the old children.
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(rb->getBroadphaseHandle(), dispatcher_.get());
+    }
+    a.shape = std::move(compound);
+    a.childShapes = std::move(children);
+    if (!body.isKinematic_) rb->setMassProps(body.mass_, a.unitInertia * body.mass_);
+    const PhysicsMaterial material = a.members.empty() ? PhysicsMaterial{} : a.members.front().collider->material();
+    rb->setFriction(material.friction);
+    rb->setRestitution(material.bounciness);
+
+    // Fast bodies sweep a sphere from step to step, so that they do not pass through thin walls.
+    if (n > 0) {
+        btVector3 lo, hi;
+        a.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 size = hi - lo;
+        btScalar half = 0.5f * size[size.minAxis()];
+        rb->setCcdMotionThreshold(0.5f * half);
+        rb->setCcdSweptSphereRadius(0.8f * half);
+    } else {
+        rb->setCcdMotionThreshold(0);
+    }
+    a.builtScale = t.lossyScale();
+    a.compoundDirty = false;
+}
+
+void Physics::SyncStandalone(PhysicsActor& a) {
+    Collider& c = *a.collider;
+    Transform& t = c.transform();
+    bool moved = a.placement.Refresh(t, nullptr);
+    if (!moved && !c.shapeChanged_ && a.inWorld) return;
+    ColliderShape s = c.Shape(t.lossyScale());
+    if (!a.shape || c.shapeChanged_ || !(s == a.builtShape)) {
+        auto shape = MakeBulletShape(s);
+        a.object->setCollisionShape(shape.get());
+        if (a.inWorld)
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(a.object->getBroadphaseHandle(), dispatcher_.get());
+        a.shape = std::move(shape);
+        a.builtShape = s;
+        a.object->setFriction(c.material().friction);
+        a.object->setRestitution(c.material().bounciness);
+        c.shapeChanged_ = false;
+    }
+    a.object->setWorldTransform(ToBt(t.TransformPoint(c.center()), t.rotation()));
+    if (!a.inWorld)
+        AddToWorld(a);
+    else
+        world_->updateSingleAabb(a.object.get());
+}
+
+void Physics::ApplyForces(float step) {
+    const btVector3 gravity = ToBt(gravity_);
+    for (RigidBody* b : bodies_) {
+        PhysicsActor& a = *b->actor_;
+        if (!a.inWorld || b->isKinematic_) {
+            b->pending_ = {};
+            continue;
+        }
+        for (ConstantForce* f : b->gameObject().GetComponents<ConstantForce>()) {
+            if (!f->IsActiveAndEnabled()) continue;
+            b->AddForce(f->force());
+            b->AddRelativeForce(f->relativeForce());
+            b->AddTorque(f->torque());
+            b->AddRelativeTorque(f->relativeTorque());
+        }
+        const RigidBody::Pending& p = b->pending_;
+        btRigidBody* rb = a.rigid();
+        const btScalar invMass = 1 / b->mass_;
+
+        btVector3 v = rb->getLinearVelocity();
+        a.preStepVelocity = FromBt(v);
+        btVector3 accel = ToBt(p.force) * invMass + ToBt(p.acceleration);
+        if (b->useGravity_) accel += gravity;
+        v += accel * step + ToBt(p.impulse) * invMass + ToBt(p.velocityChange);
+        v *= 1 / (1 + b->drag_ * step);
+
+        const btMatrix3x3& invInertia = rb->getInvInertiaTensorWorld();
+        btVector3 w = rb->getAngularVelocity();
+        w += (invInertia * ToBt(p.torque) + ToBt(p.angularAcceleration)) * step +
+             invInertia * ToBt(p.angularImpulse) + ToBt(p.angularVelocityChange);
+        w *= 1 / (1 + b->angularDrag_ * step);
+        const btScalar speed = w.length();
+        if (speed > b->maxAngularVelocity_) w *= b->maxAngularVelocity_ / speed;
+
+        rb->setLinearVelocity(v);
+        rb->setAngularVelocity(w);
+        b->pending_ = {};
+    }
+}
+
+void Physics::WriteBack() {
+    for (RigidBody* b : bodies_) {
+        PhysicsActor& a = *b->actor_;
+        if (!a.inWorld || b->isKinematic_) continue;
+        btTransform pose = a.rigid()->getWorldTransform() * a.principal.inverse();
+        Vector3 p = FromBt(pose.getOrigin());
+        Quaternion q = FromBt(pose.getRotation()).Normalized();
+        if (!IsFinite(p)) {
+            Log::Error("RigidBody on '" + b->gameObject().Path() + "' left the finite world; it is stopped where it was");
+            a.rigid()->setLinearVelocity(btVector3(0, 0, 0));
+            a.rigid()->setAngularVelocity(btVector3(0, 0, 0));
+            a.placement.Invalidate();
+            continue;
+        }
+        b->transform().SetPositionAndRotation(p, q);
+        a.placement.Refresh(b->transform(), nullptr);
+        world_->updateSingleAabb(a.rigid());
+    }
+    // Triggers carried by bodies follow them before the overlaps are tested.
+    for (Collider* c : colliders_)
+        if (c->actor_ && c->actor_->IsTrigger() && c->actor_->triggerBody) SyncStandalone(*c->actor_);
+}
+
+void Physics::CollectContacts() {
+    std::vector<ContactDispatcher::Overlap> overlaps;
+    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        PhysicsActor* a = ActorOf(oa);
+        PhysicsActor* b = ActorOf(ob);
+        if (a->IsTrigger() == b->IsTrigger()) continue;
+        PhysicsActor* trigger = a->IsTrigger() ? a : b;
+        PhysicsActor* other = a->IsTrigger() ? b : a;
+        if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body
+        OverlapTest test(other->object.get());
+        world_->contactPairTest(trigger->object.get(), other->object.get(), test);
+        if (!test.hit) continue;
+        Collider* otherCollider = ColliderAt(*other, test.child);
+        if (otherCollider) overlaps.push_back({trigger, other, otherCollider});
+    }
+
+    std::vector<ContactDispatcher::Touch> touches;
+    std::map<std::pair<uint64_t, uint64_t>, size_t> index;
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        PhysicsActor* a = ActorOf(m->getBody0());
+        PhysicsActor* b = ActorOf(m->getBody1());
+        if (a->IsTrigger() || b->IsTrigger()) continue;
+        auto key = std::minmax(a->serial, b->serial);
+        auto [it, isNew] = index.emplace(key, touches.size());
+        if (isNew) {
+            ContactDispatcher::Touch t{a, b, {}, {}};
+            const btManifoldPoint& first = m->getContactPoint(0);
+            t.forA.collider = ColliderAt(*b, first.m_index1);
+            t.forA.rigidbody = BodyOf(*b);
+            t.forB.collider = ColliderAt(*a, first.m_index0);
+            t.forB.rigidbody = BodyOf(*a);
+            t.forA.relativeVelocity = VelocityBeforeStep(*a) - VelocityBeforeStep(*b);
+            t.forB.relativeVelocity = -t.forA.relativeVelocity;
+            touches.push_back(std::move(t));
+        }
+        ContactDispatcher::Touch& t = touches[it->second];
+        const bool swapped = t.a != a;  // this manifold lists the pair the other way round
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            Collider* c0 = ColliderAt(*a, p.m_index0);
+            Collider* c1 = ColliderAt(*b, p.m_index1);
+            Vector3 point = FromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
+            Vector3 towardsA = FromBt(p.m_normalWorldOnB);  // from body1 towards body0
+            ContactPoint onA{point, towardsA, p.getDistance(), c0, c1};
+            ContactPoint onB{point, -towardsA, p.getDistance(), c1, c0};
+            (swapped ? t.forB : t.forA).contacts.push_back(onA);
+            (swapped ? t.forA : t.forB).contacts.push_back(onB);
+        }
+    }
+    contacts_.Update(std::move(overlaps), std::move(touches));
+}
+
+}  // namespace mf

@@ -1,0 +1,128 @@
+#pragma once
+// The physics world: Bullet behind the engine's bodies, colliders and contacts. Add it with
+// engine.AddModule<Physics>(); components find it with engine().FindModule<Physics>().
+//
+// Stepping. The world never steps by itself. Simulate(dt) runs exactly one step of dt seconds
+// (one Bullet step, no sub-steps) and then delivers that step's contacts; the game calls it
+// from a FixedUpdate, so a time scale of 0 (no FixedUpdate) means no steps. The same scene
+// stepped with the same inputs gives the same trajectories and call-ins, bit for bit.
+//
+// One step, in this order:
+//   1. bodies and colliders that joined, left, moved, were scaled or re-parented since the
+//      last step are brought into the world (kinematic bodies and static colliders take their
+//      transforms; a moved dynamic body is teleported);
+//   2. forces, gravity and drag update the velocities (see RigidBody.hpp);
+//   3. the solver moves the dynamic bodies; their transforms are written back;
+//   4. call-ins, each pair in the order its two world objects were made:
+//        OnCollisionEnter for every pair of colliding objects that did not touch at the end
+//        of the previous step (once per new contact, however many points it has);
+//        OnTriggerEnter for every pair that overlaps now and did not before;
+//        OnTriggerStay for every pair that overlaps now, the pair's first step included;
+//        OnTriggerExit for every pair that overlapped before and does not now.
+//      Each goes to the components of the collider's own object and of its body's object
+//      (once each when they are the same object), first on the trigger's side, then on the
+//      other side, always with the other side's collider. Only active, enabled components
+//      hear them. A body and its whole compound count as one side of a pair.
+//   Forces added, drags set or objects switched in those call-ins take effect at the next step.
+//
+// Leaving the world. Deactivating an object (or disabling a collider or body) takes its
+// colliders and body out of the world at once; destroying an object does so at the end of the
+// frame, when its OnDisable runs. Either way every trigger pair it took part in ends there and
+// then: OnTriggerExit is delivered to the side that stays (the components still active,
+// enabled and not being destroyed), so that enter and exit always balance for a survivor;
+// the side that leaves hears nothing more. A collision contact simply ends. When only some
+// colliders of a body leave (a letter swapped for another), the body's pairs carry on with its
+// remaining colliders, and end with an exit only if none remain.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineModule.hpp"
+#include "platform/core/Vector3.hpp"
+#include "platform/physics/ContactDispatcher.hpp"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+
+namespace mf {
+
+class Collider;
+class RigidBody;
+struct PhysicsActor;
+
+class Physics : public EngineModule {
+public:
+    Physics();
+    ~Physics() override;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // Acceleration of every body with useGravity on; y is up.
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 g) { gravity_ = g; }
+
+    // One step of `step` seconds, then its call-ins. A step that is not positive does nothing;
+    // a call from inside one of the call-ins is refused with an error in the log.
+    void Simulate(float step);
+
+    long long stepCount() const { return stepCount_; }
+    size_t BodyCount() const { return bodies_.size(); }
+    size_t ColliderCount() const { return colliders_.size(); }
+    // Trigger pairs overlapping and body contacts in force after the last step.
+    size_t TriggerPairCount() const { return contacts_.TriggerPairCount(); }
+    size_t TouchCount() const { return contacts_.TouchCount(); }
+
+private:
+    friend class RigidBody;
+    friend class Collider;
+
+    // Joining and leaving, from the components' OnEnable and OnDisable.
+    void Join(RigidBody& body);
+    void Leave(RigidBody& body);
+    void Join(Collider& collider);
+    void Leave(Collider& collider);
+    void KinematicChanged(RigidBody& body);
+    void MassChanged(RigidBody& body);
+
+    // Step stages.
+    void Prepare();
+    void ResolveOwners();
+    void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
+    void SyncBody(PhysicsActor& a);
+    void SyncStandalone(PhysicsActor& a);
+    void RebuildCompound(PhysicsActor& a);
+    void ApplyForces(float step);
+    void WriteBack();
+    void CollectContacts();
+
+    // The Bullet objects of one body or collider.
+    PhysicsActor& NewActor();
+    void CreateBodyActor(RigidBody& body);
+    void CreateStandaloneActor(Collider& c);
+    void AddToWorld(PhysicsActor& a);
+    void RemoveFromWorld(PhysicsActor& a);
+    void DestroyActor(PhysicsActor* a);
+    void DetachMember(Collider& c, std::vector<ContactDispatcher::Ended>& ended);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    Vector3 gravity_{0, -9.81f, 0};
+    std::vector<RigidBody*> bodies_;          // in the order they joined
+    std::vector<Collider*> colliders_;        // in the order they joined
+    std::vector<Collider*> newColliders_;     // joined since the last step: owner not known yet
+    std::vector<std::unique_ptr<PhysicsActor>> actors_;
+    ContactDispatcher contacts_;
+    uint64_t nextSerial_ = 1;
+    long long stepCount_ = 0;
+    bool ownersDirty_ = true;
+    bool simulating_ = false;
+};
+
+}  // namespace mf

@@ -1,0 +1,55 @@
+#pragma once
+// One object of the Bullet world as the physics layer keeps it: a body with its compound of
+// colliders, or a static collider, or a trigger volume. Internal to the physics layer.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/ColliderShape.hpp"
+#include "platform/physics/TransformSnapshot.hpp"
+
+namespace mf {
+
+class Collider;
+class RigidBody;
+
+// Bullet's shape for one collider, with the margin kept inside small boxes.
+std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape);
+
+struct PhysicsActor {
+    enum class Kind { Body, Static, Trigger };
+
+    struct Member {
+        Collider* collider;
+        TransformSnapshot placement;  // from the collider up to the body's object
+    };
+
+    Kind kind = Kind::Static;
+    uint64_t serial = 0;             // creation order in this world
+
+    RigidBody* body = nullptr;       // Body
+    Collider* collider = nullptr;    // Static, Trigger
+    RigidBody* triggerBody = nullptr;  // Trigger: the body it moves with, if any
+
+    std::unique_ptr<btCollisionObject> object;   // a btRigidBody for bodies
+    std::unique_ptr<btCollisionShape> shape;     // a btCompoundShape for bodies
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    std::vector<Member> members;                 // body: compound child index -> collider
+    std::unique_ptr<btMotionState> motion;       // body: where a kinematic body is going
+    btTransform principal = btTransform::getIdentity();  // body: centre of mass in its frame
+    btVector3 unitInertia{1, 1, 1};              // body: inertia for a mass of 1
+    Vector3 builtScale{1, 1, 1};                 // body: object scale the compound was built at
+    ColliderShape builtShape;                    // static, trigger: the shape in the world
+    TransformSnapshot placement;                 // the object's own placement chain
+    bool compoundDirty = true;
+    bool inWorld = false;
+    Vector3 preStepVelocity;                     // body: for the relative velocity of contacts
+
+    btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
+    bool IsBody() const { return kind == Kind::Body; }
+    bool IsTrigger() const { return kind == Kind::Trigger; }
+};
+
+}  // namespace mf
