@@ -1,0 +1,43 @@
+#pragma once
+// Plays an input script (InputScript.hpp) into a running engine: at the start of each frame,
+// before posted work and Start, it performs the events of that frame in their written order
+// (and any of earlier frames it has not reached yet). A click by path whose object is missing,
+// inactive or takes no clicks is a warning and is skipped, as is a key no active letter button is
+// bound to.
+//
+// A host:  auto player = InputScriptPlayer::Install(engine, options.inputScript);
+//          if (!player) { print player.error().message; exit 2; }
+#include <string>
+
+#include "platform/core/EngineModule.hpp"
+#include "platform/core/Result.hpp"
+#include "platform/input/InputScript.hpp"
+
+namespace mf {
+
+class Engine;
+
+class InputScriptPlayer : public EngineModule {
+public:
+    explicit InputScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+    // Reads the script at `path` and adds a player for it to the engine, with the event system
+    // it needs if the engine has none yet; the error names the file and line.
+    static Result<InputScriptPlayer*> Install(Engine& engine, const std::string& path);
+
+    const InputScript& script() const { return script_; }
+    // Whether every event has been performed.
+    bool Finished() const { return next_ >= script_.events().size(); }
+    size_t PerformedCount() const { return next_; }
+
+    void OnFrameStart(Engine& engine) override;
+
+private:
+    void Perform(Engine& engine, const InputEvent& event);
+    void Click(Engine& engine, const InputEvent& event);
+
+    InputScript script_;
+    size_t next_ = 0;
+};
+
+}  // namespace mf

@@ -1,0 +1,78 @@
+#include "platform/ui/Canvas.hpp"
+
+#include <cmath>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Mathf.hpp"
+#include "platform/ui/CanvasUpdater.hpp"
+#include "platform/ui/RectTransform.hpp"
+
+namespace mf {
+
+MF_REGISTER_COMPONENT(Canvas)
+
+bool Canvas::isRootCanvas() const {
+    for (SceneObject* p = gameObject().parent(); p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas& Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (SceneObject* p = gameObject().parent(); p; p = p->parent())
+        if (auto* c = p->GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
+int Canvas::EffectiveSortingOrder() const {
+    if (overrideSorting || isRootCanvas()) return sortingOrder;
+    return const_cast<Canvas*>(this)->rootCanvas().sortingOrder;
+}
+
+float Canvas::PixelsPerUnit() const {
+    const Canvas& root = const_cast<Canvas*>(this)->rootCanvas();
+    if (root.scaleMode == CanvasScaleMode::ConstantPixelSize)
+        return root.scaleFactor > 0 ? root.scaleFactor : 1.0f;
+    const Application& app = engine().application();
+    Vector2 ref = root.referenceResolution;
+    if (ref.x <= 0 || ref.y <= 0 || app.screenWidth <= 0 || app.screenHeight <= 0) return 1.0f;
+    float logWidth = std::log2(static_cast<float>(app.screenWidth) / ref.x);
+    float logHeight = std::log2(static_cast<float>(app.screenHeight) / ref.y);
+    return std::exp2(Lerp(logWidth, logHeight, root.matchWidthOrHeight));
+}
+
+Vector2 Canvas::Size() const {
+    if (!isRootCanvas()) {
+        if (auto* rt = GetComponent<RectTransform>()) return rt->Size();
+        return const_cast<Canvas*>(this)->rootCanvas().Size();
+    }
+    const Application& app = engine().application();
+    float s = PixelsPerUnit();
+    return {static_cast<float>(app.screenWidth) / s, static_cast<float>(app.screenHeight) / s};
+}
+
+void Canvas::Refresh() {
+    if (!isRootCanvas()) return;
+    const Application& app = engine().application();
+    Vector2 screen{static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    float s = PixelsPerUnit();
+    if (placed_ && screen == placedScreen_ && s == placedScale_) return;
+    Transform& t = transform();
+    t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+    t.SetRotation(Quaternion::Identity());
+    Vector3 ps = t.parent() ? t.parent()->lossyScale() : Vector3::One();
+    t.SetLocalScale({ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, ps.z != 0 ? s / ps.z : s});
+    placed_ = true;
+    placedScreen_ = screen;
+    placedScale_ = s;
+}
+
+void Canvas::OnEnable() {
+    if (auto* updater = engine().FindModule<CanvasUpdater>()) updater->Register(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* updater = engine().FindModule<CanvasUpdater>()) updater->Unregister(*this);
+}
+
+}  // namespace mf

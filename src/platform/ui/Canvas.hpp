@@ -1,0 +1,71 @@
+#pragma once
+// A surface of user interface drawn over the screen. A root canvas (one with no canvas above
+// it) covers the whole screen: its rectangle is the screen measured in canvas units, and it
+// places its own Transform so that world positions of everything under it are screen pixels
+// from the bottom-left corner (z = 0). Canvases with higher sorting orders are drawn over, and hit
+// before, lower ones; a canvas nested in another draws and sorts with its root unless it
+// overrides the sorting.
+//
+// Scaling: with ScaleWithScreenSize a canvas laid out for `referenceResolution` (the game's
+// 1080 x 1920 portrait screen) keeps its layout on other screens; the scale follows the width
+// (matchWidthOrHeight 0), the height (1) or a blend of both in log space. With
+// ConstantPixelSize one canvas unit is `scaleFactor` pixels.
+#include "platform/assets/EnumNames.hpp"
+#include "platform/assets/Registration.hpp"
+#include "platform/core/Vector2.hpp"
+
+namespace mf {
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static constexpr std::pair<CanvasScaleMode, const char*> values[] = {
+        {CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+        {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+};
+
+class Canvas : public Component {
+    MF_COMPONENT(Canvas)
+public:
+    static constexpr Vector2 DEFAULT_REFERENCE_RESOLUTION{1080.0f, 1920.0f};
+
+    int sortingOrder = 0;
+    bool overrideSorting = false;  // for a nested canvas: sort by its own order
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    float scaleFactor = 1.0f;  // ConstantPixelSize: pixels per canvas unit
+    Vector2 referenceResolution = DEFAULT_REFERENCE_RESOLUTION;
+    float matchWidthOrHeight = 0.0f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("sortingOrder", sortingOrder);
+        v("overrideSorting", overrideSorting);
+        v("scaleMode", scaleMode);
+        v("scaleFactor", scaleFactor);
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+    }
+
+    bool isRootCanvas() const;
+    Canvas& rootCanvas();
+    // The order this canvas draws and is hit in (its root's, unless it overrides the sorting).
+    int EffectiveSortingOrder() const;
+    // Screen pixels per canvas unit on the current screen.
+    float PixelsPerUnit() const;
+    // The canvas's rectangle size in canvas units (the whole screen for a root canvas).
+    Vector2 Size() const;
+    // Lays a root canvas over the screen again if the screen or its scale changed since the last
+    // time (or it never was); nothing for a nested canvas.
+    void Refresh();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    bool placed_ = false;
+    Vector2 placedScreen_;
+    float placedScale_ = 0.0f;
+};
+
+}  // namespace mf

@@ -1,0 +1,7 @@
+#include "platform/ui/Image.hpp"
+
+namespace mf {
+
+MF_REGISTER_COMPONENT(Image)
+
+}  // namespace mf

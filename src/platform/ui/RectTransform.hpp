@@ -1,0 +1,99 @@
+#pragma once
+// The rectangle of a user-interface object, laid out inside its parent's rectangle:
+//   anchorMin, anchorMax  the corners of the anchor box, as fractions of the parent's rectangle
+//   pivot                 the point of the rectangle, as fractions of its size, that the anchored
+//                         position places (and about which the Transform scales and rotates)
+//   anchoredPosition      the pivot's offset from the anchor box's point at the pivot's
+//                         fractions, in canvas units
+//   sizeDelta             how much larger the rectangle is than its anchor box
+// so an object anchored at the parent's corner stays at that corner, and one anchored across
+// the parent stretches with it. Defaults: anchors and pivot at the centre, size 100 x 100.
+//
+// It works beside the object's Transform, which stays the one placement of the object: the
+// Transform's local x and y follow the layout, and a change made to them from outside (a tween,
+// SetParent keeping the world placement, setting the world position) is read back as a new
+// anchored position. When editor data sets a RectTransform's fields, the anchored position places
+// the object; otherwise the Transform's own position does. A root canvas's rectangle is the
+// screen and is driven by its Canvas.
+#include <array>
+
+#include "platform/assets/Registration.hpp"
+#include "platform/core/Vector2.hpp"
+#include "platform/core/Vector3.hpp"
+#include "platform/ui/Rect.hpp"
+
+namespace mf {
+
+class Canvas;
+
+class RectTransform : public Component {
+    MF_COMPONENT(RectTransform)
+public:
+    template <class V>
+    void Fields(V& v) {
+        // Printing and cloning take the placement as it is now, moves from outside included.
+        if constexpr (std::is_same_v<V, FieldWriter> || std::is_same_v<V, FieldCloner>) Sync();
+        if constexpr (std::is_same_v<V, FieldReader>) placeFromData_ = true;
+        v("anchorMin", anchorMin_);
+        v("anchorMax", anchorMax_);
+        v("anchoredPosition", anchoredPosition_);
+        v("sizeDelta", sizeDelta_);
+        v("pivot", pivot_);
+    }
+
+    Vector2 anchorMin() const { return anchorMin_; }
+    Vector2 anchorMax() const { return anchorMax_; }
+    Vector2 sizeDelta() const { return sizeDelta_; }
+    Vector2 pivot() const;
+    Vector2 anchoredPosition();
+    void SetAnchorMin(Vector2 v);
+    void SetAnchorMax(Vector2 v);
+    void SetAnchors(Vector2 min, Vector2 max);
+    void SetPivot(Vector2 v);
+    void SetAnchoredPosition(Vector2 v);
+    void SetSizeDelta(Vector2 v);
+
+    // The Transform's local position after layout (tweens move this).
+    Vector3 localPosition();
+    void SetLocalPosition(Vector3 p);
+
+    // The rectangle's size in canvas units.
+    Vector2 Size() const;
+    // The rectangle in its own space: the pivot is at the origin.
+    Rect rect() const;
+    // Corners in world space (screen pixels on a root canvas): lower-left, upper-left,
+    // upper-right, lower-right.
+    std::array<Vector3, 4> GetWorldCorners();
+    // The bounds of the rectangle on the screen, in pixels from the bottom-left corner.
+    Rect ScreenRect();
+    // The bounds of the rectangle in its root canvas's units, from the canvas's lower-left corner.
+    Rect CanvasRect();
+    // Whether a screen point falls inside the rectangle as placed, rotated or scaled; a
+    // rectangle squashed to no area contains nothing.
+    bool ContainsScreenPoint(Vector2 screenPoint);
+
+    // The nearest canvas at or above this object, or null.
+    Canvas* canvas() const;
+
+    // Brings the Transform and the layout into agreement (see the header comment).
+    void Sync();
+    // The same for every RectTransform from the root canvas down to this one, so that world
+    // placements read through the Transform are current.
+    void SyncChain();
+
+private:
+    Canvas* DrivingCanvas() const;
+    Vector2 AnchorOffset() const;
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 anchoredPosition_{0.0f, 0.0f};
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    Vector2 pivot_{0.5f, 0.5f};
+
+    bool synced_ = false;         // the first Sync decides which side places the object
+    bool placeFromData_ = false;  // editor data set the fields: the anchored position places it
+    Vector2 lastLocal_;           // the local x, y this component last wrote or read
+};
+
+}  // namespace mf
