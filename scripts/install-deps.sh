@@ -14,6 +14,8 @@ PACKAGES=(
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri mesa-utils xvfb xauth
   # fonts for English, Japanese and Chinese texts; ISO 3166 tables
   fonts-dejavu-core fonts-wqy-microhei iso-codes
+  # the Ogg Vorbis encoder that tools/make_audio_clips.py uses for the music loop
+  vorbis-tools
   # fuzzing and sanitizer runtimes
   clang libclang-rt-14-dev
 )
