@@ -1,0 +1,50 @@
+#pragma once
+// The Kruskal-Wallis test for several groups of measurements (the groups of an A/B test, say):
+// from each group's size and the sum of its members' ranks in the pooled ranking, CalcH gives
+// the statistic H and the chi-square probability, in percent, that H stays at or below its value
+// with (groups - 1) degrees of freedom: the confidence that the groups differ. Ranking the
+// measurements (tied values get their mean rank) is the caller's job; there is no tie correction.
+// The gamma functions are plain trapezoid integrals, so one CalcH takes a few tens of
+// milliseconds: for occasional use, never per frame.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/assets/Registration.hpp"
+
+namespace Orbel {
+
+class KruskalWallisTest : public mf::Component {
+    MF_COMPONENT(KruskalWallisTest)
+public:
+    std::vector<double> rankSums;  // per group, the sum of its members' ranks
+    std::vector<int64_t> counts;   // per group, its number of members
+    double H = 0;                  // result: the statistic
+    double Percent = 0;            // result: chi-square probability of H, times 100
+
+    template <class V>
+    void Fields(V& v) {
+        v("rankSums", rankSums);
+        v("counts", counts);
+    }
+    static void Methods(mf::MethodTable<KruskalWallisTest>& m) { m.Add("CalcH", &KruskalWallisTest::CalcH); }
+
+    // Sets H and Percent. Lists of different lengths, fewer than two groups or an empty group
+    // are logged as an error and leave both results NaN.
+    void CalcH();
+
+    // P(X <= x) for a chi-square variable with k degrees of freedom, as a fraction.
+    static double ChiSquareCum(int k, double x);
+    // The lower incomplete gamma function of a up to x.
+    static double ImcompleteGamma(double a, double x);
+    static double Gamma(double x);
+    // The composite trapezoid rule with N steps; 0 for N below 1. Large N are split into a fixed
+    // number of consecutive ranges summed on several threads and then added in order, so the
+    // result does not depend on the machine; `func` must be safe to call from several threads.
+    static double Integrate(const std::function<double(double)>& func, double x0, double x1, int N);
+
+    static constexpr int INCOMPLETE_GAMMA_STEPS = 10'000'000;
+    static constexpr int GAMMA_STEPS = 1'000'000;
+};
+
+}  // namespace Orbel
