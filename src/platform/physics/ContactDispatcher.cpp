@@ -44,7 +44,13 @@ RigidBody* BodyOf(const PhysicsActor& a) { return a.IsBody() ? a.body : nullptr;
 }  // namespace
 
 ContactDispatcher::Ended ContactDispatcher::EndedOf(const Overlap& o) {
-    return {o.trigger->collider, o.trigger->triggerBody, o.otherCollider, BodyOf(*o.other)};
+    Collider* other = o.otherCollider ? o.otherCollider : o.lastCollider.Get();
+    return {o.trigger->collider, o.trigger->triggerBody, other, BodyOf(*o.other)};
+}
+
+void ContactDispatcher::TellExit(const Ended& e, bool leaving) {
+    if (e.other) Tell(Side(e.trigger, e.triggerBody), leaving, [&](Component& c) { c.OnTriggerExit(*e.other); });
+    Tell(Side(e.other, e.otherBody), leaving, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
 }
 
 void ContactDispatcher::Update(std::vector<Overlap> overlaps, std::vector<Touch> touches) {
@@ -111,10 +117,7 @@ void ContactDispatcher::Update(std::vector<Overlap> overlaps, std::vector<Touch>
     };
     deliver(entered, true);
     deliver(stayed, false);
-    for (const Ended& e : exited) {
-        Tell(Side(e.trigger, e.triggerBody), false, [&](Component& c) { c.OnTriggerExit(*e.other); });
-        Tell(Side(e.other, e.otherBody), false, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
-    }
+    for (const Ended& e : exited) TellExit(e, false);
 }
 
 std::vector<ContactDispatcher::Ended> ContactDispatcher::EndPairsOf(const PhysicsActor& actor) {
@@ -131,30 +134,16 @@ std::vector<ContactDispatcher::Ended> ContactDispatcher::EndPairsOf(const Physic
     return ended;
 }
 
-std::vector<ContactDispatcher::Ended> ContactDispatcher::MemberLeaving(const PhysicsActor& body, const Collider& member,
-                                                                       Collider* replacement) {
-    std::vector<Ended> ended;
-    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        Overlap& o = it->second;
-        if (o.other == &body && o.otherCollider == &member) {
-            if (replacement) {
-                o.otherCollider = replacement;
-            } else {
-                ended.push_back(EndedOf(o));
-                it = triggerPairs_.erase(it);
-                continue;
-            }
-        }
-        ++it;
+void ContactDispatcher::MemberLeaving(const PhysicsActor& body, Collider& member, Collider* replacement) {
+    for (auto& [key, o] : triggerPairs_) {
+        if (o.other != &body || o.otherCollider != &member) continue;
+        o.otherCollider = replacement;
+        if (!replacement) o.lastCollider = &member;
     }
-    return ended;
 }
 
 void ContactDispatcher::DeliverEnded(const std::vector<Ended>& ended) {
-    for (const Ended& e : ended) {
-        Tell(Side(e.trigger, e.triggerBody), true, [&](Component& c) { c.OnTriggerExit(*e.other); });
-        Tell(Side(e.other, e.otherBody), true, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
-    }
+    for (const Ended& e : ended) TellExit(e, true);
 }
 
 void ContactDispatcher::Clear() {

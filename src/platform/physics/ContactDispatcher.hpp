@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Ref.hpp"
 #include "platform/physics/Collision.hpp"
 
 namespace mf {
@@ -25,7 +26,8 @@ public:
     struct Overlap {
         PhysicsActor* trigger;
         PhysicsActor* other;
-        Collider* otherCollider;
+        Collider* otherCollider;     // null while a body has no collider left (see MemberLeaving)
+        Ref<Collider> lastCollider;  // the one that stood for the body before, for its exit
     };
     // Two world objects in contact now, with what each side is told if the contact is new.
     struct Touch {
@@ -34,8 +36,9 @@ public:
         Collision forA;  // describes b
         Collision forB;  // describes a
     };
-    // A pair that ended because one side left the world; the call-ins are delivered later,
-    // once the world's own bookkeeping is done.
+    // A pair that ended; when one side left the world the call-ins are delivered once the
+    // world's own bookkeeping is done. `other` is null when the body side has no collider left
+    // to name: then only the body side hears the exit.
     struct Ended {
         Collider* trigger;
         RigidBody* triggerBody;
@@ -50,8 +53,10 @@ public:
     // `actor` leaves the world: its pairs end now.
     std::vector<Ended> EndPairsOf(const PhysicsActor& actor);
     // A collider of `body`'s compound leaves. The pairs it stood for continue with
-    // `replacement` (another collider of the body) or, without one, end now.
-    std::vector<Ended> MemberLeaving(const PhysicsActor& body, const Collider& member, Collider* replacement);
+    // `replacement` (another collider of the body); without one they wait for the next step,
+    // which either finds the body's new colliders still overlapping (a letter swapped for
+    // another) or ends them with an exit.
+    void MemberLeaving(const PhysicsActor& body, Collider& member, Collider* replacement);
     // The exits for pairs that ended, to every receiver still active, enabled and not being
     // destroyed.
     static void DeliverEnded(const std::vector<Ended>& ended);
@@ -63,6 +68,7 @@ public:
 private:
     using Key = std::pair<uint64_t, uint64_t>;
     static Ended EndedOf(const Overlap& o);
+    static void TellExit(const Ended& e, bool leaving);
 
     std::map<Key, Overlap> triggerPairs_;
     std::set<Key> touching_;

@@ -179,7 +179,7 @@ void Physics::Leave(Collider& c) {
         DestroyActor(c.actor_);
         c.actor_ = nullptr;
     } else if (c.owner_) {
-        DetachMember(c, ended);
+        DetachMember(c);
     }
     c.owner_ = nullptr;
     c.physics_ = nullptr;
@@ -188,7 +188,7 @@ void Physics::Leave(Collider& c) {
     ContactDispatcher::DeliverEnded(ended);
 }
 
-void Physics::DetachMember(Collider& c, std::vector<ContactDispatcher::Ended>& ended) {
+void Physics::DetachMember(Collider& c) {
     PhysicsActor* a = c.owner_ ? c.owner_->actor_ : nullptr;
     if (!a) return;
     Collider* replacement = nullptr;
@@ -199,8 +199,7 @@ void Physics::DetachMember(Collider& c, std::vector<ContactDispatcher::Ended>& e
             replacement = m.collider;
     }
     a->compoundDirty = true;
-    auto more = contacts_.MemberLeaving(*a, c, replacement);
-    ended.insert(ended.end(), more.begin(), more.end());
+    contacts_.MemberLeaving(*a, c, replacement);
 }
 
 void Physics::KinematicChanged(RigidBody& body) {
@@ -379,7 +378,7 @@ void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDi
             c.actor_ = nullptr;
         }
         if (c.owner_ != owner) {
-            if (c.owner_) DetachMember(c, ended);
+            if (c.owner_) DetachMember(c);
             c.owner_ = owner;
             owner->actor_->members.push_back({&c, {}});
             owner->actor_->compoundDirty = true;
@@ -387,7 +386,7 @@ void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDi
         return;
     }
     if (c.owner_) {
-        DetachMember(c, ended);
+        DetachMember(c);
         c.owner_ = nullptr;
     }
     if (!c.actor_) CreateStandaloneActor(c);
@@ -596,7 +595,7 @@ void Physics::CollectContacts() {
         world_->contactPairTest(trigger->object.get(), other->object.get(), test);
         if (!test.hit) continue;
         Collider* otherCollider = ColliderAt(*other, test.child);
-        if (otherCollider) overlaps.push_back({trigger, other, otherCollider});
+        if (otherCollider) overlaps.push_back({trigger, other, otherCollider, {}});
     }
 
     std::vector<ContactDispatcher::Touch> touches;

@@ -31,8 +31,10 @@
 // then: OnTriggerExit is delivered to the side that stays (the components still active,
 // enabled and not being destroyed), so that enter and exit always balance for a survivor;
 // the side that leaves hears nothing more. A collision contact simply ends. When only some
-// colliders of a body leave (a letter swapped for another), the body's pairs carry on with its
-// remaining colliders, and end with an exit only if none remain.
+// colliders of a body leave, the body's pairs carry on with its remaining colliders. When the
+// last one leaves (a letter switched off before the next is switched on), its pairs wait for
+// the next step: the body's new colliders carry them on if they still overlap, without an exit
+// or a new enter; otherwise they end there with an exit naming the collider that left.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -105,7 +107,7 @@ private:
     void AddToWorld(PhysicsActor& a);
     void RemoveFromWorld(PhysicsActor& a);
     void DestroyActor(PhysicsActor* a);
-    void DetachMember(Collider& c, std::vector<ContactDispatcher::Ended>& ended);
+    void DetachMember(Collider& c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

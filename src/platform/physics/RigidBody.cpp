@@ -13,7 +13,8 @@ namespace mf {
 MF_REGISTER_COMPONENT(RigidBody)
 
 namespace {
-bool Placed(const PhysicsActor* a) { return a && a->inWorld; }
+// The Bullet body exists from joining the world on, before it is first placed in a step.
+bool Placed(const PhysicsActor* a) { return a != nullptr; }
 }  // namespace
 
 RigidBody::~RigidBody() {

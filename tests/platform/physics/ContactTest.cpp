@@ -1,0 +1,195 @@
+// Trigger and collision call-ins: when they come, to whom, and what happens when one side of
+// a pair leaves the world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PhysicsFixture.hpp"
+#include "platform/core/Engine.hpp"
+
+namespace mf::test {
+
+using Lines = std::vector<std::string>;
+
+class ContactTest : public PhysicsFixture {
+protected:
+    static Lines Stays(const std::string& who, int from, int to) {
+        Lines out;
+        for (int s = from; s <= to; ++s) out.push_back("stay " + who + "@" + std::to_string(s));
+        return out;
+    }
+};
+
+TEST_F(ContactTest, ABodyPassingTwoOverlappingVolumesEntersStaysAndLeavesEach) {
+    // The ball (radius 0.5) moves 0.2 per step from z = -5.05: it overlaps A (|z| < 1.5) from
+    // step 18 to 32 and B (-0.5 < z < 2.5) from step 23 to 37.
+    SceneObject* a = Volume("A", {0, 0, 0}, {2, 2, 2});
+    SceneObject* b = Volume("B", {0, 0, 1}, {2, 2, 2});
+    SceneObject* ball = Ball("Ball", {0, 0, -5.05f}, {0, 0, 10});
+    Steps(45);
+
+    auto* pa = a->GetComponent<ContactProbe>();
+    auto* pb = b->GetComponent<ContactProbe>();
+    auto* pball = ball->GetComponent<ContactProbe>();
+    EXPECT_EQ(pa->Only("enter"), (Lines{"enter Ball@18"}));
+    EXPECT_EQ(pa->Only("stay"), Stays("Ball", 18, 32));
+    EXPECT_EQ(pa->Only("exit"), (Lines{"exit Ball@33"}));
+    EXPECT_EQ(pb->Only("enter"), (Lines{"enter Ball@23"}));
+    EXPECT_EQ(pb->Only("exit"), (Lines{"exit Ball@38"}));
+    // The body hears the same from its side, with the volume as the other collider; the two
+    // volumes never report each other.
+    EXPECT_EQ(pball->Only("enter"), (Lines{"enter A@18", "enter B@23"}));
+    EXPECT_EQ(pball->Only("exit"), (Lines{"exit A@33", "exit B@38"}));
+    EXPECT_EQ(pball->Count("stay"), 15 + 15);
+    EXPECT_EQ(pa->heard.size(), 1 + 15 + 1u);
+    EXPECT_EQ(physics.TriggerPairCount(), 0u);
+}
+
+TEST_F(ContactTest, WithinAStepEntersComeBeforeStaysAndStaysBeforeExits) {
+    // Leaving one pool and being in another in the same step: the stay of the pool one is in
+    // comes before the exit of the one left, so a drag set by a stay can be undone by the exit
+    // for at most one step.
+    Volume("Left", {0, 0, 0}, {2, 2, 2});
+    Volume("Right", {0, 0, 1.5f}, {2, 2, 2});
+    SceneObject* ball = Ball("Ball", {0, 0, 0}, {0, 0, 10});
+    Steps(10);
+    const Lines& heard = ball->GetComponent<ContactProbe>()->heard;
+    auto at = [&](const std::string& line) { return std::find(heard.begin(), heard.end(), line) - heard.begin(); };
+    // Step 1: the ball (z 0.2) already overlaps both.
+    EXPECT_LT(at("enter Left@1"), at("stay Left@1"));
+    EXPECT_LT(at("enter Right@1"), at("stay Left@1"));
+    // The ball leaves Left at z >= 1.5 (step 8) while in Right.
+    EXPECT_LT(at("stay Right@8"), at("exit Left@8"));
+    EXPECT_EQ(at("stay Left@8"), static_cast<long>(heard.size()));  // no stay for the pair that ended
+}
+
+TEST_F(ContactTest, CollisionEnterComesOncePerNewContactToBothSides) {
+    physics.SetGravity({0, -9.81f, 0});
+    SceneObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground->AddComponent<ContactProbe>();
+    // The body's collider sits on a child; the contact names the body's object.
+    SceneObject* racer = scene().CreateObject("Racer");
+    racer->SetTag("Player");
+    racer->transform().SetPosition({0, 1, 0});
+    racer->AddComponent<RigidBody>();
+    racer->AddComponent<ContactProbe>();
+    SceneObject* letter = scene().CreateObject("A", racer);
+    letter->AddComponent<BoxCollider>();
+
+    Steps(100);
+    auto* pg = ground->GetComponent<ContactProbe>();
+    auto* pr = racer->GetComponent<ContactProbe>();
+    ASSERT_EQ(pg->Count("collide"), 1);
+    ASSERT_EQ(pr->Count("collide"), 1);
+    const Collision& onGround = pg->collisions[0];
+    EXPECT_EQ(onGround.gameObject().tag(), "Player");
+    EXPECT_EQ(&onGround.collider->gameObject(), letter);
+    EXPECT_EQ(onGround.rigidbody, racer->GetComponent<RigidBody>());
+    EXPECT_GT(onGround.relativeVelocity.y, 0);  // the ground meets a body coming down
+    ASSERT_FALSE(onGround.contacts.empty());
+    EXPECT_NEAR(onGround.contacts[0].normal.y, -1, 1e-3f);  // from the racer towards the ground
+    const Collision& onRacer = pr->collisions[0];
+    EXPECT_EQ(onRacer.gameObject().name(), "Ground");
+    EXPECT_EQ(onRacer.rigidbody, nullptr);
+    EXPECT_LT(onRacer.relativeVelocity.y, 0);
+    EXPECT_NEAR(racer->transform().position().y, 0.5f, 0.05f);  // resting on the ground
+
+    // Lifted clear and dropped again: a new contact.
+    racer->transform().SetPosition({0, 3, 0});
+    Steps(100);
+    EXPECT_EQ(pg->Count("collide"), 2);
+    EXPECT_EQ(pr->Count("collide"), 2);
+}
+
+TEST_F(ContactTest, DeactivatingAVolumeEndsItsPairsAtOnceWithAnExitToTheBody) {
+    SceneObject* pool = Volume("Pool", {0, 0, 0}, {4, 4, 4});
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    auto* pball = ball->GetComponent<ContactProbe>();
+    auto* ppool = pool->GetComponent<ContactProbe>();
+    Steps(3);
+    pool->SetActive(false);
+    EXPECT_EQ(pball->Only("exit"), (Lines{"exit Pool@3"}));  // at once, before any further step
+    EXPECT_EQ(ppool->Count("exit"), 0);                       // the side that leaves hears nothing
+    Steps(3);
+    EXPECT_EQ(pball->Count("stay"), 3);
+
+    pool->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(pball->Only("enter"), (Lines{"enter Pool@1", "enter Pool@7"}));
+}
+
+TEST_F(ContactTest, DestroyingABodyEndsItsPairsAtTheEndOfTheFrame) {
+    SceneObject* pool = Volume("Pool", {0, 0, 0}, {4, 4, 4});
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    Steps(2);
+    scene().Destroy(ball);
+    Steps(1);  // still in the world in this frame
+    auto* ppool = pool->GetComponent<ContactProbe>();
+    EXPECT_EQ(ppool->Only("stay").back(), "stay Ball@3");
+    EXPECT_EQ(ppool->Count("exit"), 0);
+    StepFrames(1);  // the end of the frame removes it
+    EXPECT_EQ(ppool->Only("exit"), (Lines{"exit Ball@3"}));
+    EXPECT_EQ(physics.BodyCount(), 0u);
+    Steps(2);
+    EXPECT_EQ(ppool->heard.size(), 1 + 3 + 1u);
+}
+
+TEST_F(ContactTest, SwappingABodysCollidersInsideAVolumeKeepsThePairAlive) {
+    // A letter swap: one child body shape is switched off and another on within a frame.
+    SceneObject* pool = Volume("Pool", {0, 0, 0}, {4, 4, 4});
+    SceneObject* racer = scene().CreateObject("Racer");
+    racer->AddComponent<RigidBody>();
+    auto* pracer = racer->AddComponent<ContactProbe>();
+    SceneObject* a = scene().CreateObject("A", racer);
+    a->AddComponent<BoxCollider>();
+    SceneObject* o = scene().CreateObject("O", racer);
+    o->AddComponent<SphereCollider>();
+    o->SetActive(false);
+    Steps(2);
+    a->SetActive(false);
+    o->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(pracer->Only("enter"), (Lines{"enter Pool@1"}));
+    EXPECT_EQ(pracer->Count("exit"), 0);
+    EXPECT_EQ(pracer->Count("stay"), 4);
+    auto* ppool = pool->GetComponent<ContactProbe>();
+    EXPECT_EQ(ppool->Only("stay").back(), "stay O@4");  // the pair carries on with the new collider
+
+    o->SetActive(false);  // no collider left and none coming: the next step ends the pair
+    EXPECT_EQ(pracer->Count("exit"), 0);
+    Steps(1);
+    EXPECT_EQ(pracer->Only("exit"), (Lines{"exit Pool@5"}));
+    EXPECT_EQ(ppool->Only("exit"), (Lines{"exit O@5"}));
+}
+
+TEST_F(ContactTest, KinematicBodiesAreSeenByVolumesAndStaticCollidersAreNot) {
+    SceneObject* gate = Volume("Gate", {0, 0, 0}, {2, 2, 2});
+    StaticBox("Wall", {0, 0, 0.5f}, {1, 1, 1});  // a static collider overlapping the volume
+    SceneObject* rival = scene().CreateObject("Rival");
+    rival->transform().SetPosition({0, 0, -5});
+    rival->AddComponent<BoxCollider>();
+    rival->AddComponent<RigidBody>()->SetIsKinematic(true);
+    Steps(1);
+    rival->transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(gate->GetComponent<ContactProbe>()->heard, (Lines{"enter Rival@2", "stay Rival@2"}));
+}
+
+TEST_F(ContactTest, AVolumeCarriedByABodyMovesWithItAndIgnoresItsOwnBody) {
+    SceneObject* racer = Ball("Racer", {0, 0, -10.05f}, {0, 0, 10});
+    SceneObject* sensor = scene().CreateObject("Sensor", racer);
+    auto* box = sensor->AddComponent<BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize({3, 3, 3});
+    auto* psensor = sensor->AddComponent<ContactProbe>();
+    StaticBox("Post", {1.5f, 0, 0}, {1, 1, 1});  // beside the ball's path, within the sensor's reach
+    Steps(65);
+    // The sensor (half 1.5) meets the post (half 0.5) while |z| < 2: steps 41 to 60.
+    EXPECT_EQ(psensor->Only("enter"), (Lines{"enter Post@41"}));
+    EXPECT_EQ(psensor->Only("exit"), (Lines{"exit Post@61"}));
+    EXPECT_EQ(racer->GetComponent<ContactProbe>()->Count("collide"), 0);
+    // The body itself hears its sensor's contacts too (it is the sensor's body's object).
+    EXPECT_EQ(racer->GetComponent<ContactProbe>()->Only("enter").size(), 1u);
+}
+
+}  // namespace mf::test
