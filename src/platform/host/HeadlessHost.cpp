@@ -1,11 +1,13 @@
 #include "platform/host/HeadlessHost.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/storage/Storage.hpp"
 
 namespace mf {
@@ -28,6 +30,14 @@ int HeadlessHost::Run(const HostOptions& o) {
     Engine engine;
     // Real time since start-up is the virtual clock, so logs that print it repeat exactly.
     engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    // A bad script stops the run before anything starts, like a bad flag.
+    if (o.inputScript) {
+        auto player = InputScriptPlayer::Install(engine, *o.inputScript);
+        if (!player) {
+            std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
+            return 2;
+        }
+    }
     if (!HostSetup::Prepare(engine, o)) return 1;
     Log::Info("headless host: data " + engine.application().persistentDataPath + ", seed " +
               std::to_string(engine.random().Seed()));
