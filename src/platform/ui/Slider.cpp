@@ -22,9 +22,10 @@ float Slider::normalizedValue() const {
     return InverseLerp(minValue_, maxValue_, value());
 }
 
-void Slider::Set(float v, bool notify) {
+void Slider::Set(float v, bool notify) { Settle(v, value(), notify); }
+
+void Slider::Settle(float v, float before, bool notify) {
     if (std::isnan(v)) return;
-    float before = value();
     value_ = Clamped(v);
     ShowValue();
     if (notify && value_ != before) onValueChanged.Invoke(value_);
@@ -36,19 +37,22 @@ void Slider::SetNormalizedValue(float t) { SetValue(LerpUnclamped(minValue_, max
 
 void Slider::SetMinValue(float v) {
     if (std::isnan(v)) return;
+    float before = value();
     minValue_ = v;
-    Set(value_, true);
+    Settle(value_, before, true);
 }
 
 void Slider::SetMaxValue(float v) {
     if (std::isnan(v)) return;
+    float before = value();
     maxValue_ = v;
-    Set(value_, true);
+    Settle(value_, before, true);
 }
 
 void Slider::SetWholeNumbers(bool on) {
+    float before = value();
     wholeNumbers_ = on;
-    Set(value_, true);
+    Settle(value_, before, true);
 }
 
 void Slider::OnEnable() {

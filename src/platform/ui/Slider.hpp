@@ -64,6 +64,8 @@ public:
 private:
     float Clamped(float v) const;
     void Set(float v, bool notify);
+    // Takes `v` (clamped) and tells the listeners if the shown value moved from `before`.
+    void Settle(float v, float before, bool notify);
     void ShowValue();
 
     float minValue_ = 0.0f;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/assets/Instantiate.hpp"
+#include "platform/assets/Resources.hpp"
+#include "platform/ui/Screen.hpp"
+#include "support/TempDir.hpp"
+#include "UiTest.hpp"
+
+namespace mf {
+
+static void ExpectRect(const Rect& r, const Rect& want, const std::string& what) {
+    EXPECT_NEAR(r.x, want.x, 1e-3) << what;
+    EXPECT_NEAR(r.y, want.y, 1e-3) << what;
+    EXPECT_NEAR(r.width, want.width, 1e-3) << what;
+    EXPECT_NEAR(r.height, want.height, 1e-3) << what;
+}
+
+class LayoutTest : public test::UiTest {};
+
+TEST_F(LayoutTest, AnchorsAndPivotPlaceTheRectangleInItsParent) {
+    struct Case {
+        const char* what;
+        Vector2 anchorMin, anchorMax, pivot, position, size;
+        Rect screen;
+    };
+    const Case cases[] = {
+        {"centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {490, 910, 100, 100}},
+        {"centre, offset", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {30, -40}, {100, 100}, {520, 870, 100, 100}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}, {10, 20, 200, 50}},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 50}, {870, 1850, 200, 50}},
+        {"top-left pivot at the centre anchor", {.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0}, {100, 100}, {540, 860, 100, 100}},
+        {"stretched over the parent", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}},
+        {"stretched, inset by the size delta", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-100, -200}, {50, 100, 980, 1720}},
+        {"stretched, pivot at the corner", {0, 0}, {1, 1}, {0, 0}, {5, 5}, {-100, -200}, {5, 5, 980, 1720}},
+        {"10 % to 90 % of the screen", {.1f, .1f}, {.9f, .9f}, {.5f, .5f}, {0, 0}, {0, 0}, {108, 192, 864, 1536}},
+        {"bottom strip", {0, 0}, {1, .1f}, {.5f, 0}, {0, 0}, {0, 0}, {0, 0, 1080, 192}},
+        {"top strip, fixed height", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 300}, {0, 1620, 1080, 300}},
+    };
+    Canvas* canvas = MakeCanvas("Canvas");
+    for (const Case& c : cases) {
+        RectTransform* rt = MakeRect(&canvas->gameObject(), c.what, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
+        ExpectRect(rt->ScreenRect(), c.screen, c.what);
+        ExpectRect(rt->CanvasRect(), c.screen, c.what);  // one canvas unit is one pixel on the reference screen
+        EXPECT_EQ(rt->anchoredPosition(), c.position) << c.what;
+    }
+}
+
+TEST_F(LayoutTest, ChildrenAreLaidOutInTheirParentsRectangle) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 300});
+    RectTransform* child = MakeRect(&panel->gameObject(), "Child", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
+    ExpectRect(child->ScreenRect(), {440, 440, 50, 50}, "top-right of the panel");
+    panel->SetSizeDelta({600, 300});
+    ExpectRect(child->ScreenRect(), {640, 440, 50, 50}, "follows the panel's new width");
+}
+
+TEST_F(LayoutTest, AnotherScreenKeepsTheLayoutInCanvasUnits) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* corner = MakeRect(&canvas->gameObject(), "Corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 50});
+    RectTransform* strip = MakeRect(&canvas->gameObject(), "Strip", {0, 0}, {1, .1f}, {.5f, 0}, {0, 0}, {0, 0});
+
+    // Twice the reference size: everything is twice as large in pixels, the same in canvas units.
+    engine.FindModule<Screen>()->SetResolution(2160, 3840, true);
+    ExpectRect(corner->ScreenRect(), {1740, 3700, 400, 100}, "corner at 2x");
+    ExpectRect(corner->CanvasRect(), {870, 1850, 200, 50}, "corner in canvas units");
+
+    // A taller phone, scaled by its width: the corner stays at the top, the strip at the bottom.
+    engine.FindModule<Screen>()->SetResolution(1080, 2340, true);
+    ExpectRect(corner->ScreenRect(), {870, 2270, 200, 50}, "corner on a tall screen");
+    ExpectRect(strip->ScreenRect(), {0, 0, 1080, 234}, "strip on a tall screen");
+    EXPECT_EQ(corner->anchoredPosition(), (Vector2{-10, -20}));
+}
+
+TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* a = MakeRect(&canvas->gameObject(), "A", {0, 0}, {0, 0}, {.5f, .5f}, {100, 100}, {10, 10});
+    RectTransform* b = MakeRect(&canvas->gameObject(), "B", {1, 1}, {1, 1}, {.5f, .5f}, {-100, -100}, {10, 10});
+
+    // A tween moves the local position; the layout keeps it and reports it.
+    a->transform().SetLocalPosition(a->transform().localPosition() + Vector3{0, 150, 0});
+    EXPECT_EQ(a->anchoredPosition(), (Vector2{100, 250}));
+    ExpectRect(a->ScreenRect(), {95, 245, 10, 10}, "moved");
+
+    // Moving under another parent keeps the world placement.
+    a->transform().SetParent(&b->transform(), true);
+    ExpectRect(a->ScreenRect(), {95, 245, 10, 10}, "reparented");
+
+    // A world position set directly (a screen point) is where the object ends up.
+    a->transform().SetPosition({300, 400, 0});
+    ExpectRect(a->ScreenRect(), {295, 395, 10, 10}, "placed at a screen point");
+}
+
+TEST_F(LayoutTest, EditorDataPlacesByTheAnchoredPositionOrElseByThePosition) {
+    test::TempDir dir;
+    engine.AddModule<Resources>(dir.str());
+    test::WriteFile(dir / "Prefabs/Hud.json", R"({
+      "name": "Hud", "components": [{"type": "Canvas", "fields": {"sortingOrder": 3}}, {"type": "GraphicRaycaster"}],
+      "children": [
+        {"name": "Bar", "components": [{"type": "RectTransform", "fields": {
+            "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -40], "sizeDelta": [-40, 100]}}],
+         "children": [{"name": "Icon", "position": [10, -20, 0], "components": [{"type": "RectTransform"}]}]}]})");
+    SceneObject* hud = Instantiate(engine, "Prefabs/Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetComponent<Canvas>()->sortingOrder, 3);
+    auto* bar = hud->transform().Find("Bar")->gameObject().GetComponent<RectTransform>();
+    ExpectRect(bar->ScreenRect(), {20, 1780, 1040, 100}, "bar from its fields");
+    auto* icon = hud->transform().Find("Bar/Icon")->gameObject().GetComponent<RectTransform>();
+    ExpectRect(icon->ScreenRect(), {500, 1810, 100, 100}, "icon from its position");
+
+    // A clone at the root keeps the original's world placement.
+    SceneObject* clone = Instantiate(icon->gameObject());
+    ExpectRect(clone->GetComponent<RectTransform>()->ScreenRect(), {500, 1810, 100, 100}, "clone");
+}
+
+TEST_F(LayoutTest, RotatedAndSquashedRectanglesContainTheRightPoints) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* rt = MakeRect(&canvas->gameObject(), "Bar", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 20});
+    EXPECT_TRUE(rt->ContainsScreenPoint({700, 960}));
+    rt->transform().SetLocalEulerAngles({0, 0, 90});  // now standing upright
+    EXPECT_FALSE(rt->ContainsScreenPoint({700, 960}));
+    EXPECT_TRUE(rt->ContainsScreenPoint({540, 1100}));
+    rt->transform().SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(rt->ContainsScreenPoint({540, 960}));
+}
+
+}  // namespace mf
