@@ -111,6 +111,29 @@ const std::vector<Flag>& Flags() {
              o.inputScript = v;
              return std::string();
          }},
+        {"--screenshot", "FILE", "write a PNG of the picture at the end of each --screenshot-frame",
+         [](HostOptions& o, const std::string& v) {
+             if (v.empty()) return std::string("--screenshot needs a file");
+             o.screenshotFile = v;
+             return std::string();
+         }},
+        {"--screenshot-frame", "N", "a frame to take a screenshot at (repeatable)",
+         [](HostOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseNumber(v, n) || n < 1) return "--screenshot-frame takes a frame number from 1, not '" + v + "'";
+             o.screenshotFrames.push_back(n);
+             return std::string();
+         }},
+        {"--window", "WxH", "window size in pixels (default 540x960)",
+         [](HostOptions& o, const std::string& v) {
+             auto x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                 w < 64 || h < 64 || w > 8192 || h > 8192)
+                 return "--window takes WIDTHxHEIGHT from 64x64 to 8192x8192, not '" + v + "'";
+             o.window = std::make_pair(w, h);
+             return std::string();
+         }},
         {"--help", nullptr, "print this text",
          [](HostOptions& o, const std::string&) { o.help = true; return std::string(); }},
     };
@@ -155,6 +178,8 @@ Result<HostOptions> CommandLine::Parse(const std::vector<std::string>& args) {
         }
         if (std::string why = it->apply(o, value); !why.empty()) return Error{"UsageError", why};
     }
+    if (o.screenshotFile.has_value() != !o.screenshotFrames.empty())
+        return Error{"UsageError", "--screenshot and --screenshot-frame go together"};
     return o;
 }
 

@@ -23,6 +23,9 @@ struct HostOptions {
     bool offline = false;
     std::optional<std::pair<int, int>> screen;
     std::optional<std::string> inputScript;
+    std::optional<std::string> screenshotFile;
+    std::vector<long long> screenshotFrames;
+    std::optional<std::pair<int, int>> window;  // window size in pixels
     bool help = false;
     // Flags added by other parts of the engine layer (HostExtensions), by name; "" for a switch.
     std::map<std::string, std::string> values;

@@ -7,6 +7,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HeadlessHost.hpp"
+#include "platform/host/WindowedHost.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,12 +22,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.logFile && !mf::Log::OpenFile(*options.logFile)) return 2;
-    if (!options.headless) {
-        // The windowed client is not part of this build yet.
-        mf::Log::Warning("no windowed client in this build; running the headless host");
-        options.headless = true;
-    }
-    int status = mf::HeadlessHost::Run(options);
+    int status = 0;
+    if (options.headless && !options.screenshotFile)
+        status = mf::HeadlessHost::Run(options);
+    else  // a window, or a hidden one on the virtual clock for headless screenshots
+        status = mf::WindowedHost::Run(options, options.headless);
     mf::Log::CloseFile();
     return status;
 }

@@ -1,0 +1,199 @@
+#include "platform/host/WindowedHost.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <thread>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/core/NumberFormat.hpp"
+#include "platform/host/HostSetup.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
+#include "platform/input/KeyboardInput.hpp"
+#include "platform/render/gl/GlRenderer.hpp"
+#include "platform/storage/Storage.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/Screen.hpp"
+
+namespace mf {
+namespace {
+
+constexpr double VIRTUAL_FRAME = 1.0 / 60.0;
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~SdlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+bool OpenWindow(SdlWindow& w, int width, int height, bool hidden) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Error(std::string("SDL cannot start its video: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (hidden) flags |= SDL_WINDOW_HIDDEN;
+    w.window = SDL_CreateWindow("Marrow Fen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w.window) {
+        Log::Error(std::string("SDL cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        Log::Error(std::string("SDL cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(hidden ? 0 : 1);
+    return true;
+}
+
+char LetterOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<char>('A' + (key - SDLK_a));
+    return 0;
+}
+
+}  // namespace
+
+std::string WindowedHost::ScreenshotPath(const HostOptions& o, long long frame) {
+    if (!o.screenshotFile) return "";
+    if (o.screenshotFrames.size() <= 1) return *o.screenshotFile;
+    std::filesystem::path p(*o.screenshotFile);
+    std::string stem = p.stem().string() + "-" + std::to_string(frame);
+    return (p.parent_path() / (stem + p.extension().string())).string();
+}
+
+int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
+    int width = o.window ? o.window->first : DEFAULT_WIDTH;
+    int height = o.window ? o.window->second : DEFAULT_HEIGHT;
+    SdlWindow sdl;
+    if (!OpenWindow(sdl, width, height, virtualClock)) return 1;
+
+    Engine engine;
+    const auto start = std::chrono::steady_clock::now();
+    if (virtualClock)
+        engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    else
+        engine.time().realClock = [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+    if (o.inputScript) {
+        auto player = InputScriptPlayer::Install(engine, *o.inputScript);
+        if (!player) {
+            std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
+            return 2;
+        }
+    }
+    int drawW = width, drawH = height;
+    SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
+    if (!o.screen) {
+        // The rendering resolution is the window's, so the layout scales from the reference.
+        engine.application().screenWidth = drawW;
+        engine.application().screenHeight = drawH;
+    }
+    auto& renderer = engine.AddModule<gl::GlRenderer>();
+    if (!renderer.Init()) return 1;
+    renderer.SetViewport(drawW, drawH);
+    auto& keyboard = engine.AddModule<KeyboardInput>();
+    engine.application().urlOpener = [](const std::string& url) {
+        Log::Info("OpenURL " + url);
+        SDL_OpenURL(url.c_str());
+    };
+    HostOptions options = o;
+    options.headless = virtualClock;
+    if (!HostSetup::Prepare(engine, options)) return 1;
+    if (Screen* screen = engine.FindModule<Screen>()) screen->SetDisplaySize(drawW, drawH);
+    engine.application().platform = RuntimePlatform::LinuxPlayer;
+    Log::Info(std::string("window host: ") + std::to_string(drawW) + "x" + std::to_string(drawH) + ", data " +
+              engine.application().persistentDataPath + ", seed " + std::to_string(engine.random().Seed()));
+
+    long long limit = std::numeric_limits<long long>::max();
+    if (o.frames) limit = *o.frames;
+    if (o.seconds) limit = static_cast<long long>(std::llround(*o.seconds / VIRTUAL_FRAME));
+    Storage* storage = engine.FindModule<Storage>();
+    auto last = std::chrono::steady_clock::now();
+    long long frame = 0;
+    bool quit = false;
+    while (!quit && frame < limit && !engine.quitRequested()) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            EventSystem* events = engine.FindModule<EventSystem>();
+            Screen* screen = engine.FindModule<Screen>();
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(sdl.window, &ww, &wh);
+            auto toScreen = [&](int x, int y) {
+                return screen ? screen->FromWindow(static_cast<float>(x), static_cast<float>(y), ww, wh)
+                              : Vector2{static_cast<float>(x), static_cast<float>(wh - y)};
+            };
+            switch (ev.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT && events) events->QueuePointerDown(toScreen(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && events) events->QueuePointerUp(toScreen(ev.button.x, ev.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (events) events->QueuePointerMove(toScreen(ev.motion.x, ev.motion.y));
+                    break;
+                case SDL_KEYDOWN:
+                    if (!ev.key.repeat)
+                        if (char c = LetterOf(ev.key.keysym.sym)) keyboard.QueueKey(c);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !virtualClock) engine.SendApplicationPause(true);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.paused()) engine.SendApplicationPause(false);
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
+                        renderer.SetViewport(drawW, drawH);
+                        if (screen) {
+                            screen->SetDisplaySize(drawW, drawH);
+                            if (!o.screen) screen->SetResolution(drawW, drawH, false);
+                        }
+                    }
+                    break;
+                default: break;
+            }
+        }
+        if (quit) break;
+        double dt = VIRTUAL_FRAME;
+        if (!virtualClock) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Frame(dt);
+        if (virtualClock && storage) storage->writer().Flush();
+        ++frame;
+        if (std::find(o.screenshotFrames.begin(), o.screenshotFrames.end(), frame) != o.screenshotFrames.end()) {
+            std::string path = ScreenshotPath(o, frame);
+            if (renderer.SavePng(path)) Log::Info("screenshot " + path);
+        }
+        SDL_GL_SwapWindow(sdl.window);
+        int target = engine.application().targetFrameRate;
+        if (!virtualClock && target > 0) {
+            auto next = last + std::chrono::duration<double>(1.0 / target);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    // Closing the window is the application going away: it hears the pause first.
+    if (!engine.paused()) engine.SendApplicationPause(true);
+    if (storage) storage->writer().Flush();
+    Log::Info("window host: ran " + std::to_string(frame) + " frames");
+    return 0;
+}
+
+}  // namespace mf

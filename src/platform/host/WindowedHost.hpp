@@ -1,0 +1,23 @@
+#pragma once
+// Runs the game in an SDL window with OpenGL: real time at the target frame rate, the mouse as
+// the pointer, letter keys pressing the letter buttons, focus loss pausing the game, closing
+// the window pausing and then ending it. With a virtual clock (headless screenshots) the
+// window is hidden and frames run on the headless host's clock as fast as they can.
+#include <string>
+
+#include "platform/host/HostOptions.hpp"
+
+namespace mf {
+
+class WindowedHost {
+public:
+    static constexpr int DEFAULT_WIDTH = 540;
+    static constexpr int DEFAULT_HEIGHT = 960;
+
+    static int Run(const HostOptions& options, bool virtualClock = false);
+    // The file a screenshot of `frame` goes to: the file as given when only one frame is asked
+    // for, otherwise with "-<frame>" before its extension.
+    static std::string ScreenshotPath(const HostOptions& options, long long frame);
+};
+
+}  // namespace mf

@@ -1,0 +1,54 @@
+#pragma once
+// Text for the renderer: TrueType fonts from Debian's font packages rasterised on demand into
+// one glyph atlas texture. The default face (WenQuanYi Micro Hei) covers Latin, kana and the
+// common CJK ideographs, so English, Japanese and Chinese labels need no other font; DejaVu Sans
+// fills in what it lacks.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mf::gl {
+
+struct GlyphQuad {
+    float x0, y0, x1, y1;  // in pixels, y up, relative to the pen on the baseline
+    float u0, v0, u1, v1;
+    float advance;
+};
+
+class GlFont {
+public:
+    static constexpr int ATLAS_SIZE = 2048;
+
+    GlFont();
+    ~GlFont();
+    // Loads the faces; false when no face could be read.
+    bool Load();
+    bool loaded() const { return !faces_.empty(); }
+
+    // The glyph of `codepoint` at `pixelSize`, rasterised into the atlas if it is new.
+    const GlyphQuad& Glyph(uint32_t codepoint, int pixelSize);
+    float Ascent(int pixelSize) const;
+    float Descent(int pixelSize) const;  // negative
+    float LineHeight(int pixelSize) const;
+    unsigned texture() const { return texture_; }
+    // True once the atlas filled up and was cleared: glyph quads fetched before are stale.
+    bool TakeClearedFlag();
+
+    static std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+private:
+    struct Face;
+    int FaceFor(uint32_t codepoint);
+
+    std::vector<std::unique_ptr<Face>> faces_;
+    std::map<uint64_t, GlyphQuad> glyphs_;
+    std::vector<unsigned char> pixels_;
+    unsigned texture_ = 0;
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    bool cleared_ = false;
+};
+
+}  // namespace mf::gl

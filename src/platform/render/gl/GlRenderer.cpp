@@ -1,0 +1,538 @@
+#include "platform/render/gl/GlRenderer.hpp"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/assets/Resources.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/TrailRenderer.hpp"
+#include "platform/render/gl/GlApi.hpp"
+#include "platform/storage/FileSystem.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace mf::gl {
+namespace {
+
+const char* kToonVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    gl_Position = uViewProj * w;
+})";
+
+// Shading 0: toon bands with a rim; 1: unlit; 2: water (toon, see-through, slow ripples).
+const char* kToonFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLight;
+uniform vec3 uCamera;
+uniform int uShading;
+uniform float uTime;
+out vec4 frag;
+void main() {
+    if (uShading == 1) { frag = uColor; return; }
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, uLight), 0.0);
+    float band = d > 0.6 ? 1.0 : (d > 0.25 ? 0.8 : 0.6);
+    vec3 v = normalize(uCamera - vWorld);
+    float facing = max(dot(n, v), 0.0);
+    float rim = pow(1.0 - facing, 4.0);
+    vec3 c = uColor.rgb * band + vec3(rim * 0.35);
+    float a = uColor.a;
+    if (uShading == 2) {
+        float wave = 0.5 + 0.5 * sin(vWorld.x * 0.7 + vWorld.z * 0.45 + uTime * 2.2);
+        c = mix(c, c * 1.3 + vec3(0.06), wave * 0.4);
+        a = min(a, 0.62);
+    }
+    // A dark edge where the surface turns away: the outline of the toon look.
+    if (facing < 0.12) c *= 0.45;
+    frag = vec4(c, a);
+})";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// uMode 0: texture x colour; 1: the texture's red channel is coverage (glyphs); 2: a vertical
+// gradient from uColor (bottom) to uColor2 (top).
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec4 uColor2;
+uniform int uMode;
+out vec4 frag;
+void main() {
+    if (uMode == 1) frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).r);
+    else if (uMode == 2) frag = mix(uColor, uColor2, vUv.y);
+    else frag = uColor * texture(uTex, vUv);
+})";
+
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); })";
+
+const char* kFlatFs = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 frag;
+void main() { frag = uColor; })";
+
+// Our world looks along +z with y up; OpenGL's eye space looks along -z.
+Matrix4x4 FlipZ() {
+    Matrix4x4 m = Matrix4x4::Identity();
+    m.At(2, 2) = -1;
+    return m;
+}
+
+uint32_t Hash(uint64_t a, uint32_t b) {
+    uint64_t x = a * 0x9E3779B97F4A7C15ULL ^ (b + 0x7F4A7C15u) * 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 29;
+    return static_cast<uint32_t>(x);
+}
+
+void WalkActive(SceneObject& o, const std::function<void(SceneObject&)>& f) {
+    if (!o.activeInHierarchy()) return;
+    f(o);
+    for (const auto& c : o.children()) WalkActive(*c, f);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() : lightDir_(Vector3{0.35f, 0.85f, -0.4f}.Normalized()) {}
+
+GlRenderer::~GlRenderer() {
+    if (!DeleteBuffers) return;
+    for (auto& [_, m] : meshes_) {
+        DeleteVertexArrays(1, &m.vao);
+        DeleteBuffers(1, &m.vbo);
+        DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [_, t] : sprites_) DeleteTextures(1, &t.id);
+    DeleteVertexArrays(1, &uiVao_);
+    DeleteBuffers(1, &uiVbo_);
+    DeleteVertexArrays(1, &flatVao_);
+    DeleteBuffers(1, &flatVbo_);
+    DeleteTextures(1, &white_);
+}
+
+bool GlRenderer::Init() {
+    if (!Load()) return false;
+    if (!toon_.Build("toon", kToonVs, kToonFs) || !ui_.Build("ui", kUiVs, kUiFs) ||
+        !flat_.Build("flat", kFlatVs, kFlatFs))
+        return false;
+    GenVertexArrays(1, &uiVao_);
+    GenBuffers(1, &uiVbo_);
+    BindVertexArray(uiVao_);
+    BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    BufferData(GL_ARRAY_BUFFER, sizeof(UiVertex) * 6, nullptr, GL_DYNAMIC_DRAW);
+    VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    EnableVertexAttribArray(1);
+    GenVertexArrays(1, &flatVao_);
+    GenBuffers(1, &flatVbo_);
+    BindVertexArray(flatVao_);
+    BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    EnableVertexAttribArray(0);
+    BindVertexArray(0);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    GenTextures(1, &white_);
+    BindTexture(GL_TEXTURE_2D, white_);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    fontReady_ = font_.Load();
+    return true;
+}
+
+void GlRenderer::SetViewport(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void GlRenderer::OnRender(Engine& engine) {
+    drawCalls_ = 0;
+    Viewport(0, 0, width_, height_);
+    DepthMask(GL_TRUE);
+    Camera* cam = Camera::Main(engine.scene());
+    Color clear = cam ? cam->backgroundColor() : Color::Black();
+    ClearColor(clear.r, clear.g, clear.b, 1);
+    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) {
+        DrawSky(engine, clear, cam->clearFlags() == CameraClearFlags::Skybox);
+        DrawScene(engine);
+    }
+    DrawCanvases(engine);
+}
+
+void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {
+    if (!skybox) return;
+    const Application& app = engine.application();
+    float w = static_cast<float>(app.screenWidth), h = static_cast<float>(app.screenHeight);
+    UiVertex v[4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1}, {w, 0, 1, 0}};
+    Disable(GL_DEPTH_TEST);
+    ui_.Use();
+    Uniform2f(ui_.Uniform("uScreen"), w, h);
+    Uniform1i(ui_.Uniform("uMode"), 2);
+    Uniform4f(ui_.Uniform("uColor2"), 0.33f, 0.58f, 0.93f, 1);
+    DrawQuad(v, Color{0.78f, 0.9f, 0.98f, 1}, white_, false);
+    Uniform1i(ui_.Uniform("uMode"), 0);
+}
+
+const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+    auto it = meshes_.find(&mesh);
+    if (it != meshes_.end()) return it->second;
+    std::vector<float> data;
+    data.reserve(mesh.vertices.size() * 6);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vector3& p = mesh.vertices[i];
+        Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::Up();
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    GpuMesh g;
+    GenVertexArrays(1, &g.vao);
+    GenBuffers(1, &g.vbo);
+    GenBuffers(1, &g.ibo);
+    BindVertexArray(g.vao);
+    BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    EnableVertexAttribArray(1);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
+               mesh.triangles.data(), GL_STATIC_DRAW);
+    BindVertexArray(0);
+    g.indexCount = static_cast<int>(mesh.triangles.size());
+    // Built-in meshes are shared and live for the whole run, so the pointer is a stable key.
+    return meshes_.emplace(&mesh, g).first->second;
+}
+
+void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time) {
+    const GpuMesh& g = Upload(mesh);
+    UniformMatrix4fv(toon_.Uniform("uModel"), 1, GL_FALSE, model.m.data());
+    Uniform4f(toon_.Uniform("uColor"), color.r, color.g, color.b, color.a);
+    Uniform1i(toon_.Uniform("uShading"), shading);
+    Uniform1f(toon_.Uniform("uTime"), time);
+    BindVertexArray(g.vao);
+    DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawScene(Engine& engine) {
+    Camera* cam = Camera::Main(engine.scene());
+    const Application& app = engine.application();
+    Transform& ct = cam->transform();
+    Matrix4x4 camWorld = Matrix4x4::TRS(ct.position(), ct.rotation(), Vector3::One());
+    view_ = FlipZ() * camWorld.Inverse();
+    float aspect = static_cast<float>(app.screenWidth) / static_cast<float>(std::max(1, app.screenHeight));
+    proj_ = Matrix4x4::Perspective(cam->fieldOfView(), aspect, cam->nearClipPlane(), cam->farClipPlane());
+    viewProj_ = proj_ * view_;
+    cameraPos_ = ct.position();
+
+    struct Item {
+        MeshRenderer* renderer;
+        float distance;
+    };
+    std::vector<Item> opaque, transparent;
+    for (const auto& root : engine.scene().roots())
+        WalkActive(*root, [&](SceneObject& o) {
+            for (const auto& c : o.components()) {
+                auto* r = dynamic_cast<MeshRenderer*>(c.get());
+                if (!r || !r->IsVisible()) continue;
+                float d = (o.transform().position() - cameraPos_).SqrMagnitude();
+                (r->material().IsTransparent() ? transparent : opaque).push_back({r, d});
+            }
+        });
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LESS);
+    Disable(GL_CULL_FACE);
+    toon_.Use();
+    UniformMatrix4fv(toon_.Uniform("uViewProj"), 1, GL_FALSE, viewProj_.m.data());
+    Uniform3f(toon_.Uniform("uLight"), lightDir_.x, lightDir_.y, lightDir_.z);
+    Uniform3f(toon_.Uniform("uCamera"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
+    float t = static_cast<float>(engine.time().time);
+    Disable(GL_BLEND);
+    for (const Item& i : opaque) {
+        const Material& m = i.renderer->material();
+        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
+                 m.shading == Shading::Unlit ? 1 : 0, t);
+    }
+    Enable(GL_BLEND);
+    BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
+    for (const Item& i : transparent) {
+        const Material& m = i.renderer->material();
+        int shading = m.shading == Shading::Water ? 2 : (m.shading == Shading::Unlit ? 1 : 0);
+        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color, shading, t);
+    }
+    DrawParticles(engine, viewProj_);
+    DrawTrails(engine, viewProj_, cameraPos_);
+    DepthMask(GL_TRUE);
+    BindVertexArray(0);
+}
+
+void GlRenderer::DrawParticles(Engine& engine, const Matrix4x4&) {
+    // Particles are kept as ages only; each is drawn as a small cube flying out from its system
+    // along a direction of its own, shrinking and fading as it ages.
+    std::shared_ptr<const Mesh> cube = Mesh::Box();
+    toon_.Use();
+    float t = static_cast<float>(engine.time().time);
+    for (const auto& root : engine.scene().roots())
+        WalkActive(*root, [&](SceneObject& o) {
+            auto* ps = o.GetComponent<ParticleSystem>();
+            if (!ps || !ps->IsActiveAndEnabled() || ps->particleCount() == 0) return;
+            Vector3 origin = o.transform().position();
+            int n = std::min(ps->particleCount(), 200);
+            for (int i = 0; i < n; ++i) {
+                uint32_t h = Hash(o.InstanceId(), static_cast<uint32_t>(i));
+                Vector3 dir{((h & 0xff) / 127.5f) - 1, ((h >> 8) & 0xff) / 255.0f + 0.2f, (((h >> 16) & 0xff) / 127.5f) - 1};
+                float life = std::max(0.05f, ps->startLifetime);
+                float age = std::fmod(t * 0.9f + ((h >> 24) & 0xff) / 255.0f * life, life);
+                float k = age / life;
+                Vector3 p = origin + dir.Normalized() * (k * 2.5f);
+                float s = 0.25f * (1 - k) + 0.04f;
+                Color c{1.0f, 0.92f - 0.4f * k, 0.45f, 1 - k};
+                DrawMesh(*cube, Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1, t);
+            }
+        });
+}
+
+void GlRenderer::DrawTrails(Engine& engine, const Matrix4x4& viewProj, Vector3 cameraPos) {
+    std::vector<float> tri;
+    flat_.Use();
+    UniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    for (const auto& root : engine.scene().roots())
+        WalkActive(*root, [&](SceneObject& o) {
+            auto* tr = o.GetComponent<TrailRenderer>();
+            if (!tr || !tr->IsActiveAndEnabled() || tr->positionCount() < 2) return;
+            tri.clear();
+            const auto& pts = tr->points();
+            for (size_t i = 1; i < pts.size(); ++i) {
+                Vector3 a = pts[i - 1].position, b = pts[i].position;
+                Vector3 side = Vector3::Cross(b - a, cameraPos - a).Normalized() * (tr->width * 0.5f);
+                Vector3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+                for (const auto& v : q) tri.insert(tri.end(), {v.x, v.y, v.z});
+            }
+            BindVertexArray(flatVao_);
+            BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+            BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(float)), tri.data(), GL_STREAM_DRAW);
+            Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
+            DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
+            ++drawCalls_;
+        });
+}
+
+void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture, bool alphaTexture) {
+    UiVertex tris[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+    BindVertexArray(uiVao_);
+    BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    BufferData(GL_ARRAY_BUFFER, sizeof tris, tris, GL_STREAM_DRAW);
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, texture);
+    Uniform1i(ui_.Uniform("uTex"), 0);
+    if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 1);
+    Uniform4f(ui_.Uniform("uColor"), color.r, color.g, color.b, color.a);
+    DrawArrays(GL_TRIANGLES, 0, 6);
+    if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 0);
+    ++drawCalls_;
+}
+
+const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources, const std::string& path) {
+    auto it = sprites_.find(path);
+    if (it != sprites_.end()) return it->second.id ? &it->second : nullptr;
+    Texture t;
+    auto file = resources ? resources->FindFile(path) : std::nullopt;
+    auto bytes = file ? FileSystem::ReadAllBytes(*file) : Result<std::string>(Error{"FileNotFoundException", path});
+    if (bytes) {
+        int w, h, n;
+        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                                  static_cast<int>(bytes->size()), &w, &h, &n, 4);
+        if (px) {
+            // stb's rows run from the top; texture rows from the bottom.
+            std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(px + static_cast<size_t>(h - 1 - y) * w * 4, w * 4, flipped.data() + static_cast<size_t>(y) * w * 4);
+            stbi_image_free(px);
+            GenTextures(1, &t.id);
+            BindTexture(GL_TEXTURE_2D, t.id);
+            PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t.width = w;
+            t.height = h;
+        }
+    }
+    if (!t.id) Log::Warning("sprite \"" + path + "\" cannot be loaded; drawn as a plain rectangle");
+    auto& stored = sprites_.emplace(path, t).first->second;
+    return stored.id ? &stored : nullptr;
+}
+
+void GlRenderer::DrawCanvases(Engine& engine) {
+    std::vector<Canvas*> roots;
+    for (const auto& root : engine.scene().roots())
+        WalkActive(*root, [&](SceneObject& o) {
+            auto* c = o.GetComponent<Canvas>();
+            if (c && c->IsActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) roots.push_back(c);
+        });
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
+    });
+    const Application& app = engine.application();
+    Disable(GL_DEPTH_TEST);
+    Enable(GL_BLEND);
+    BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.Use();
+    Uniform2f(ui_.Uniform("uScreen"), static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+    Uniform1i(ui_.Uniform("uMode"), 0);
+    for (Canvas* c : roots) DrawCanvasTree(engine, c->gameObject(), *c, c->rootCanvas().PixelsPerUnit());
+}
+
+void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& root, float ppu) {
+    if (!o.activeInHierarchy()) return;
+    if (&o != &root.gameObject()) {
+        auto* nested = o.GetComponent<Canvas>();
+        if (nested && nested->overrideSorting) return;  // drawn in its own turn
+    }
+    for (const auto& comp : o.components()) {
+        if (auto* img = dynamic_cast<Image*>(comp.get()); img && img->IsActiveAndEnabled()) {
+            RectTransform* rt = img->rectTransform();
+            if (!rt) continue;
+            auto corners = rt->GetWorldCorners();
+            UiVertex v[4] = {{corners[0].x, corners[0].y, 0, 0}, {corners[1].x, corners[1].y, 0, 1},
+                             {corners[2].x, corners[2].y, 1, 1}, {corners[3].x, corners[3].y, 1, 0}};
+            unsigned tex = white_;
+            if (!img->sprite.empty())
+                if (const Texture* t = SpriteTexture(engine.FindModule<Resources>(), img->sprite.path)) tex = t->id;
+            DrawQuad(v, img->color, tex, false);
+        } else if (auto* text = dynamic_cast<Text*>(comp.get()); text && text->IsActiveAndEnabled()) {
+            DrawText(engine, o, ppu);
+        }
+    }
+    for (size_t i = 0; i < o.children().size(); ++i) DrawCanvasTree(engine, *o.children()[i], root, ppu);
+}
+
+void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
+    auto* text = o.GetComponent<Text>();
+    RectTransform* rt = text->rectTransform();
+    if (!fontReady_ || !rt || text->text.empty()) return;
+    Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return;
+    auto corners = rt->GetWorldCorners();
+    Vector3 ax = (corners[3] - corners[0]) / r.width;   // screen pixels per local unit along x
+    Vector3 ay = (corners[1] - corners[0]) / r.height;  // and along y
+    float pxPerUnit = ax.Magnitude();
+    if (pxPerUnit <= 0) return;
+    int px = std::clamp(static_cast<int>(std::lround(text->fontSize * pxPerUnit)), 4, 256);
+    float toLocal = 1.0f / pxPerUnit;
+
+    // Lay out in local units: wrap at the rectangle's width, break at line feeds.
+    struct Placed {
+        GlyphQuad q;
+        float x;
+    };
+    std::vector<std::vector<Placed>> lines(1);
+    std::vector<float> widths(1, 0);
+    auto cps = GlFont::DecodeUtf8(text->text);
+    for (uint32_t cp : cps) {
+        if (cp == '\n') {
+            lines.emplace_back();
+            widths.push_back(0);
+            continue;
+        }
+        GlyphQuad q = font_.Glyph(cp, px);
+        float adv = q.advance * toLocal;
+        if (widths.back() + adv > r.width && !lines.back().empty() && cp != ' ') {
+            lines.emplace_back();
+            widths.push_back(0);
+        }
+        lines.back().push_back({q, widths.back()});
+        widths.back() += adv;
+    }
+    float lineH = font_.LineHeight(px) * toLocal;
+    float ascent = font_.Ascent(px) * toLocal;
+    float blockH = lineH * static_cast<float>(lines.size());
+    int a = static_cast<int>(text->alignment);
+    int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
+    float top = r.y + r.height;
+    if (row == 1) top = r.y + (r.height + blockH) * 0.5f;
+    if (row == 2) top = r.y + blockH;
+    Vector3 origin = corners[0] - ax * r.x - ay * r.y;  // the local origin (pivot) on screen
+    for (size_t li = 0; li < lines.size(); ++li) {
+        float lx = r.x;
+        if (col == 1) lx = r.x + (r.width - widths[li]) * 0.5f;
+        if (col == 2) lx = r.x + r.width - widths[li];
+        float baseline = top - ascent - lineH * static_cast<float>(li);
+        for (const Placed& g : lines[li]) {
+            if (g.q.x1 <= g.q.x0) continue;
+            float x0 = lx + g.x + g.q.x0 * toLocal, x1 = lx + g.x + g.q.x1 * toLocal;
+            float y0 = baseline + g.q.y0 * toLocal, y1 = baseline + g.q.y1 * toLocal;
+            auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
+            Vector3 p0 = at(x0, y0), p1 = at(x0, y1), p2 = at(x1, y1), p3 = at(x1, y0);
+            UiVertex v[4] = {{p0.x, p0.y, g.q.u0, g.q.v0}, {p1.x, p1.y, g.q.u0, g.q.v1},
+                             {p2.x, p2.y, g.q.u1, g.q.v1}, {p3.x, p3.y, g.q.u1, g.q.v0}};
+            DrawQuad(v, text->color, font_.texture(), true);
+        }
+    }
+}
+
+std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) const {
+    width = width_;
+    height = height_;
+    std::vector<unsigned char> px(static_cast<size_t>(width_) * height_ * 4);
+    PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<unsigned char> rows(px.size());
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(px.data() + static_cast<size_t>(height_ - 1 - y) * width_ * 4, width_ * 4,
+                    rows.data() + static_cast<size_t>(y) * width_ * 4);
+    return rows;
+}
+
+bool GlRenderer::SavePng(const std::string& path) const {
+    int w, h;
+    auto px = ReadPixels(w, h);
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        Log::Error("cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mf::gl

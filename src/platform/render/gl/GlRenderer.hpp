@@ -1,0 +1,83 @@
+#pragma once
+// Draws a frame with OpenGL 3.3 core: the course from the main camera (toon-shaded meshes with a
+// rim light, see-through water after everything solid, particles and trails), then every
+// canvas in sorting order (images and texts). An engine module: it draws in the frame's render
+// stage; the host owns the window and the context, presents the picture and takes screenshots.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Color.hpp"
+#include "platform/core/EngineModule.hpp"
+#include "platform/core/Matrix4x4.hpp"
+#include "platform/render/gl/GlFont.hpp"
+#include "platform/render/gl/GlShader.hpp"
+
+namespace mf {
+
+class Canvas;
+class Mesh;
+class Resources;
+class SceneObject;
+
+namespace gl {
+
+class GlRenderer : public EngineModule {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+
+    // Needs a current context; false when the shaders or the functions are not there.
+    bool Init();
+    // The size of the framebuffer drawn into, in pixels.
+    void SetViewport(int width, int height);
+
+    void OnRender(Engine& engine) override;
+    // The last drawn picture as RGBA rows from the top, read back from the framebuffer.
+    std::vector<unsigned char> ReadPixels(int& width, int& height) const;
+    // Writes the last drawn picture as a PNG; false (and a logged error) when it cannot.
+    bool SavePng(const std::string& path) const;
+
+    long long drawCalls() const { return drawCalls_; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+    };
+    struct UiVertex {
+        float x, y, u, v;
+    };
+
+    void DrawSky(Engine& engine, const Color& clear, bool skybox);
+    void DrawScene(Engine& engine);
+    void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time);
+    void DrawParticles(Engine& engine, const Matrix4x4& viewProj);
+    void DrawTrails(Engine& engine, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void DrawCanvases(Engine& engine);
+    void DrawCanvasTree(Engine& engine, SceneObject& object, const Canvas& root, float pixelsPerUnit);
+    void DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture, bool alphaTexture);
+    void DrawText(Engine& engine, SceneObject& object, float pixelsPerUnit);
+    const GpuMesh& Upload(const Mesh& mesh);
+    const Texture* SpriteTexture(Resources* resources, const std::string& path);
+
+    int width_ = 1, height_ = 1;
+    GlShader toon_, ui_, flat_;
+    GlFont font_;
+    bool fontReady_ = false;
+    std::map<const Mesh*, GpuMesh> meshes_;
+    std::map<std::string, Texture> sprites_;
+    unsigned uiVao_ = 0, uiVbo_ = 0, flatVao_ = 0, flatVbo_ = 0, white_ = 0;
+    Matrix4x4 view_, proj_, viewProj_;
+    Vector3 lightDir_;
+    Vector3 cameraPos_;
+    long long drawCalls_ = 0;
+};
+
+}  // namespace gl
+}  // namespace mf

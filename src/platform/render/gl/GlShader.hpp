@@ -1,0 +1,26 @@
+#pragma once
+// A compiled and linked GLSL program with its uniform locations looked up by name.
+#include <map>
+#include <string>
+
+namespace mf::gl {
+
+class GlShader {
+public:
+    GlShader() = default;
+    ~GlShader();
+    GlShader(const GlShader&) = delete;
+    GlShader& operator=(const GlShader&) = delete;
+
+    // False (and the compiler's text in the log) when a stage does not compile or link.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    void Use() const;
+    int Uniform(const char* name);
+    unsigned id() const { return program_; }
+
+private:
+    unsigned program_ = 0;
+    std::map<std::string, int> uniforms_;
+};
+
+}  // namespace mf::gl
