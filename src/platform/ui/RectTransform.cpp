@@ -132,6 +132,17 @@ void RectTransform::SetLocalPosition(Vector3 p) {
     Sync();
 }
 
+Vector3 RectTransform::position() {
+    SyncChain();
+    return transform().position();
+}
+
+void RectTransform::SetPosition(Vector3 p) {
+    SyncChain();
+    transform().SetPosition(p);
+    Sync();
+}
+
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
     SyncChain();
     Rect r = rect();

@@ -56,6 +56,9 @@ public:
     // The Transform's local position after layout (tweens move this).
     Vector3 localPosition();
     void SetLocalPosition(Vector3 p);
+    // The pivot's world position after layout (screen pixels on a root canvas).
+    Vector3 position();
+    void SetPosition(Vector3 p);
 
     // The rectangle's size in canvas units.
     Vector2 Size() const;

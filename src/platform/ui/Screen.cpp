@@ -6,9 +6,6 @@
 
 namespace mf {
 
-Screen::Screen(Application& app)
-    : app_(&app), displayWidth_(app.screenWidth), displayHeight_(app.screenHeight) {}
-
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width < 1 || height < 1) {
         Log::Warning("Screen.SetResolution: " + std::to_string(width) + " x " + std::to_string(height) +
@@ -16,6 +13,7 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
                      std::to_string(app_->screenHeight));
         return;
     }
+    if (displayWidth_ == 0) SetDisplaySize(app_->screenWidth, app_->screenHeight);
     app_->screenWidth = width;
     app_->screenHeight = height;
     fullScreen_ = fullScreen;

@@ -12,14 +12,15 @@ namespace mf {
 
 class Screen : public EngineModule {
 public:
-    // The display starts as large as the resolution the application was set up with.
-    explicit Screen(Application& app);
+    explicit Screen(Application& app) : app_(&app) {}
 
     int width() const { return app_->screenWidth; }
     int height() const { return app_->screenHeight; }
     bool fullScreen() const { return fullScreen_; }
-    int displayWidth() const { return displayWidth_; }
-    int displayHeight() const { return displayHeight_; }
+    // The display's size: as the host reports it, or else the resolution before it was first
+    // changed (the size the application was set up with).
+    int displayWidth() const { return displayWidth_ > 0 ? displayWidth_ : app_->screenWidth; }
+    int displayHeight() const { return displayHeight_ > 0 ? displayHeight_ : app_->screenHeight; }
 
     // Changes the rendering resolution; sizes below one pixel are refused with a warning.
     void SetResolution(int width, int height, bool fullScreen);
@@ -31,8 +32,8 @@ public:
 
 private:
     Application* app_;
-    int displayWidth_;
-    int displayHeight_;
+    int displayWidth_ = 0;
+    int displayHeight_ = 0;
     bool fullScreen_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/host/HeadlessHost.hpp"
 #include "platform/input/InputScriptPlayer.hpp"
 #include "platform/input/KeyBinding.hpp"
 #include "platform/input/KeyboardInput.hpp"
@@ -72,6 +73,17 @@ TEST_F(InputScriptPlayerTest, AClickByPathCallsTheButtonsHandlerInThatFrame) {
     EXPECT_TRUE(player->Finished());
     StepFrames(5);
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(InputScriptPlayerTest, AHeadlessRunClicksAButtonByPathInItsFrameAndQuitsWhenTold) {
+    Play("# the level-complete panel's next button\n"
+         "4 click Main Canvas/LevelCompletePanel/NextButton\n"
+         "6 quit\n");
+    HostOptions options;
+    options.headless = true;
+    options.frames = 100;
+    EXPECT_EQ(HeadlessHost::RunFrames(engine, options), 6);
+    EXPECT_EQ(clicks, (std::vector<std::pair<std::string, long long>>{{"NextButton", 4}}));
 }
 
 TEST_F(InputScriptPlayerTest, PathsWithoutAnActiveClickableObjectAreWarnedAndSkipped) {

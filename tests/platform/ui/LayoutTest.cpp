@@ -86,8 +86,9 @@ TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
     ExpectRect(a->ScreenRect(), {95, 245, 10, 10}, "reparented");
 
     // A world position set directly (a screen point) is where the object ends up.
-    a->transform().SetPosition({300, 400, 0});
+    a->SetPosition({300, 400, 0});
     ExpectRect(a->ScreenRect(), {295, 395, 10, 10}, "placed at a screen point");
+    EXPECT_EQ(a->position(), (Vector3{300, 400, 0}));
 }
 
 TEST_F(LayoutTest, EditorDataPlacesByTheAnchoredPositionOrElseByThePosition) {
