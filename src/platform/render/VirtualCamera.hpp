@@ -1,0 +1,48 @@
+#pragma once
+// A virtual camera: a placement and a lens that the main camera takes over while this one is
+// live. Cameras are switched by activating and deactivating their objects: of the active,
+// enabled virtual cameras the one with the highest priority is live, and among equal
+// priorities the one activated most recently. With `follow` set the camera keeps
+// `followOffset` (world axes) from that object; with `lookAt` set it turns towards it; with
+// neither it stays where its transform puts it.
+#include "platform/assets/Registration.hpp"
+#include "platform/core/Ref.hpp"
+
+namespace mf {
+
+class VirtualCameraSelector;
+
+class VirtualCamera : public Component {
+    MF_COMPONENT(VirtualCamera)
+public:
+    int priority = 10;
+    Ref<SceneObject> follow;
+    Vector3 followOffset{0, 0, -10};
+    Ref<SceneObject> lookAt;
+    float fieldOfView = 60;
+
+    // True while it drives the main camera (as of the last selection, late in the frame).
+    bool IsLive() const;
+    // Moves its own transform after its targets; the selector calls it every late frame.
+    void UpdatePlacement();
+    uint64_t activationOrder() const { return activationOrder_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("priority", priority);
+        v("follow", follow);
+        v("followOffset", followOffset);
+        v("lookAt", lookAt);
+        v("fieldOfView", fieldOfView);
+    }
+
+private:
+    friend class VirtualCameraSelector;
+    VirtualCameraSelector* selector_ = nullptr;
+    uint64_t activationOrder_ = 0;
+};
+
+}  // namespace mf

@@ -1,0 +1,61 @@
+#include "platform/render/VirtualCameraSelector.hpp"
+
+#include <algorithm>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/Mathf.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/VirtualCamera.hpp"
+
+namespace mf {
+
+void VirtualCameraSelector::Activated(VirtualCamera& camera) {
+    camera.activationOrder_ = nextActivation_++;
+    if (std::find(active_.begin(), active_.end(), &camera) == active_.end()) active_.push_back(&camera);
+}
+
+void VirtualCameraSelector::Deactivated(VirtualCamera& camera) { std::erase(active_, &camera); }
+
+VirtualCamera* VirtualCameraSelector::Choose() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* c : active_)
+        if (!best || c->priority > best->priority ||
+            (c->priority == best->priority && c->activationOrder_ > best->activationOrder_))
+            best = c;
+    return best;
+}
+
+void VirtualCameraSelector::OnLateFrame(Engine& engine) {
+    // By index: moving a camera does not change the list, but be safe against call-outs.
+    for (size_t i = 0; i < active_.size(); ++i) active_[i]->UpdatePlacement();
+    VirtualCamera* chosen = Choose();
+    Camera* main = Camera::Main(engine.scene());
+    if (chosen != live_.Get()) {
+        if (live_ && main && blendTime > 0) {
+            blendFromPosition_ = main->transform().position();
+            blendFromRotation_ = main->transform().rotation();
+            blendFromFov_ = main->fieldOfView();
+            blendElapsed_ = 0;
+            blendDuration_ = blendTime;
+        } else {
+            blendElapsed_ = blendDuration_ = 0;
+        }
+        live_ = chosen;
+    } else if (IsBlending()) {
+        blendElapsed_ += engine.time().deltaTime;
+    }
+    if (!chosen || !main) return;
+    Transform& to = chosen->transform();
+    if (!IsBlending()) {
+        main->transform().SetPositionAndRotation(to.position(), to.rotation());
+        main->SetFieldOfView(chosen->fieldOfView);
+        return;
+    }
+    float t = Clamp01(blendElapsed_ / blendDuration_);
+    t = t * t * (3 - 2 * t);  // ease in and out
+    main->transform().SetPositionAndRotation(Vector3::Lerp(blendFromPosition_, to.position(), t),
+                                             Quaternion::Slerp(blendFromRotation_, to.rotation(), t));
+    main->SetFieldOfView(LerpUnclamped(blendFromFov_, chosen->fieldOfView, t));
+}
+
+}  // namespace mf
