@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/MaxSdkWrapper.hpp"
+#include "ads/MaxSdkWrapperDummy.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/sdk/AdMediationService.hpp"
@@ -44,6 +45,11 @@ void AdManager::Initialize(const std::string& maxSdkKey, const std::string& maxI
     maxSdkWrapper = std::make_unique<MaxSdkWrapper>(callbacks, mf::AdMediationService::Find(engine), maxSdkKey,
                                                     maxInterstitialUnitId, maxRewardedUnitId, maxBannerUnitId);
     this->tenjinApiKey = tenjinApiKey;
+    state = StateType::Initializing;
+}
+
+void AdManager::InitializeDummy(mf::Transform& parentTransform, bool needsGdprConsent) {
+    maxSdkWrapper = std::make_unique<MaxSdkWrapperDummy>(callbacks, parentTransform, needsGdprConsent);
     state = StateType::Initializing;
 }
 

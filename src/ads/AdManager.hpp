@@ -71,6 +71,8 @@ public:
     void Initialize(const std::string& maxSdkKey, const std::string& maxInterstitialUnitId,
                     const std::string& maxRewardedUnitId, const std::string& maxBannerUnitId,
                     const std::string& tenjinApiKey);
+    // The simulated network, drawn under `parentTransform`; attribution stays unconfigured.
+    void InitializeDummy(mf::Transform& parentTransform, bool needsGdprConsent);
     // Any other adapter (a scripted one in tests), built around this manager's callbacks.
     void InitializeWith(const AdapterFactory& makeAdapter, const std::string& tenjinApiKey = {});
 

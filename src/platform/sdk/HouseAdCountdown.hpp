@@ -1,0 +1,23 @@
+#pragma once
+// The countdown label of a house ad: the seconds left until `endsAt` on the unscaled clock
+// (ads run while the game's time is frozen), rounded up, after a prefix.
+#include <string>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Ref.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace mf {
+
+class HouseAdCountdown : public Component {
+public:
+    Ref<Text> label;
+    double endsAt = 0;
+    std::string prefix;
+    std::string doneText;
+
+    void Update() override { Refresh(); }
+    void Refresh();
+};
+
+}  // namespace mf

@@ -1,0 +1,99 @@
+#include "platform/sdk/LocalSdkSetup.hpp"
+
+#include <charconv>
+#include <chrono>
+
+#include "platform/host/HostExtensions.hpp"
+#include "platform/host/HostOptions.hpp"
+#include "platform/sdk/LocalAnalyticsSdk.hpp"
+#include "platform/sdk/LocalRemoteConfigSdk.hpp"
+#include "platform/storage/FileSystem.hpp"
+#include "platform/storage/Storage.hpp"
+
+namespace mf {
+namespace {
+
+constexpr long long MAX_LATENCY_MS = 600000;
+constexpr long long DEFAULT_LATENCY_MS = 300;
+
+std::optional<long long> ParseLatency(const std::string& v) {
+    long long ms = 0;
+    auto res = std::from_chars(v.data(), v.data() + v.size(), ms);
+    if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || ms < 0 || ms > MAX_LATENCY_MS)
+        return std::nullopt;
+    return ms;
+}
+
+double UnixSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string DataFile(Engine& engine, const char* name) {
+    auto* storage = engine.FindModule<Storage>();
+    return storage ? storage->MakeFullPath(name) : FileSystem::Combine(engine.application().persistentDataPath, name);
+}
+
+const bool registered = [] {
+    HostExtensions::AddFlag(
+        {"--analytics-deps", "STATUS",
+         std::string("answer of the analytics dependency check: ") + DependencyCheckOutcome::Choices() +
+             " (default available)",
+         [](const std::string& v) {
+             if (DependencyCheckOutcome::Parse(v)) return std::string();
+             return "--analytics-deps takes " + std::string(DependencyCheckOutcome::Choices()) + ", not '" + v + "'";
+         }});
+    HostExtensions::AddFlag({"--remote-config", "FILE",
+                             "server file of the local remote configuration (default assets/RemoteConfig/server.json)",
+                             [](const std::string& v) {
+                                 return v.empty() ? std::string("--remote-config needs a file") : std::string();
+                             }});
+    HostExtensions::AddFlag({"--remote-config-latency", "MS", "milliseconds a remote-configuration fetch takes (default 300)",
+                             [](const std::string& v) {
+                                 if (ParseLatency(v)) return std::string();
+                                 return "--remote-config-latency takes milliseconds from 0 to 600000, not '" + v + "'";
+                             }});
+    HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
+        LocalSdkSetup::AddLocalAnalytics(engine, options);
+        LocalSdkSetup::AddLocalRemoteConfig(engine, options);
+    });
+    return true;
+}();
+
+}  // namespace
+
+AnalyticsService& LocalSdkSetup::AddLocalAnalytics(Engine& engine, const HostOptions& options) {
+    LocalAnalyticsSdk::Settings settings;
+    if (auto value = options.Value("--analytics-deps"))
+        settings.dependencies = DependencyCheckOutcome::Parse(*value).value_or(DependencyCheckOutcome{});
+    settings.databasePath = DataFile(engine, ANALYTICS_DB);
+    // Event times: Unix time in a window; the virtual clock when headless, so that seeded runs
+    // store the same rows.
+    if (engine.application().headless)
+        settings.clock = [&engine] { return engine.time().RealtimeSinceStartup(); };
+    else
+        settings.clock = UnixSeconds;
+    return engine.AddModule<AnalyticsService>(std::make_unique<LocalAnalyticsSdk>(engine.mainThread(), settings));
+}
+
+RemoteConfigService& LocalSdkSetup::AddLocalRemoteConfig(Engine& engine, const HostOptions& options) {
+    Application& app = engine.application();
+    LocalRemoteConfigSdk::Settings settings;
+    settings.serverFile = options.Value("--remote-config").value_or(FileSystem::Combine(app.assetsPath, DEFAULT_SERVER_FILE));
+    settings.stateFile = DataFile(engine, LocalRemoteConfigSdk::STATE_FILE);
+    long long ms = DEFAULT_LATENCY_MS;
+    if (auto value = options.Value("--remote-config-latency")) ms = ParseLatency(*value).value_or(DEFAULT_LATENCY_MS);
+    settings.latencySeconds = static_cast<double>(ms) / 1000.0;
+    settings.online = [&app] { return app.internetReachability != NetworkReachability::NotReachable; };
+    // The cache age spans runs, so it counts from the wall clock at start-up; within a run it
+    // follows the engine's real time (the virtual clock when headless).
+    double startedAt = UnixSeconds();
+    settings.clock = [&engine, startedAt] { return startedAt + engine.time().RealtimeSinceStartup(); };
+    // Drawn apart from the game's own random sequence, which this must not shift.
+    settings.installSeed = engine.random().Seed() ^ 0x5eedf00dcafe1234ull;
+    if (auto* storage = engine.FindModule<Storage>()) settings.writer = &storage->writer();
+    return engine.AddModule<RemoteConfigService>(
+        std::make_unique<LocalRemoteConfigSdk>(engine.mainThread(), std::move(settings)));
+}
+
+}  // namespace mf
