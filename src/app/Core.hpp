@@ -36,25 +36,20 @@ class Core : public mf::Component {
 public:
     static constexpr double BOOT_WAIT_LIMIT_SECONDS = 10.0;
     static constexpr const char* GDPR_DIALOG_TEMPLATE = "Prefabs/GdprDialog";
-    static constexpr const char* DEBUG_MENU_TEMPLATE = "Prefabs/DebugMenu";
     static constexpr int TEST_GROUP_COUNT = 6;
 
     Core();
     ~Core() override;
 
-    // The canvas of the container's template: the consent dialog and the debug menu go under it.
+    // The canvas of the container's template: the consent dialog (and later the debug menu)
+    // goes under it. The tap-code detector and the frame-time label join the template with the
+    // diagnostics; CoInit marks the steps where they are wired.
     mf::Ref<mf::Canvas> _canvas;
-    // The frame-time label and the tap-code detector, when the template carries them.
-    mf::Ref<mf::SceneObject> _fpsView;
-    mf::Ref<mf::SceneObject> _hiddenCommand;
 
     template <class V>
     void Fields(V& v) {
-        v("_hiddenCommand", _hiddenCommand);
         v("_canvas", _canvas);
-        v("_fpsView", _fpsView);
     }
-    static void Methods(mf::MethodTable<Core>& m);
 
     // Valid once the first step of CoInit has run (it runs inside the call that starts it).
     Orbel::FileWriter& fileWriter() const { return *fileWriter_; }
@@ -66,8 +61,6 @@ public:
     mf::Routine CoInit();
     // The remote string under "TestGroup" + slot number; absent when the key is absent.
     std::optional<std::string> GetTestGroup(int indexFrom1) const;
-    void SetEnableFpsView(bool enabled);
-    void OnHiddenCommandEnter();
 
     void Update() override;
 
@@ -87,5 +80,4 @@ private:
     std::unique_ptr<Orbel::AdManager> adManager_;
     bool _adStarted = false;
     mf::Ref<GdprDialog> gdprDialog_;
-    mf::Ref<mf::SceneObject> _debugMenu;
 };

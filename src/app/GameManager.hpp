@@ -122,5 +122,5 @@ private:
     mf::Ref<Core> _core;
     mf::Ref<PlayerSet> _currentPlayerSet;
     bool _listA = false;  // the chosen list: A, else B
-    bool frozenHandlerAdded_ = false;
+    bool levelEnded_ = false;  // LevelComplete ran for the level on screen
 };

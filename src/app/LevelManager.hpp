@@ -26,6 +26,7 @@ public:
     }
     static void Methods(mf::MethodTable<LevelManager>& m);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -36,4 +37,7 @@ public:
     void LevelLose();
 
     GameManager* gameManager() const;
+
+private:
+    void FindGameManager();
 };

@@ -14,11 +14,6 @@ class Text;
 class PraiseText : public mf::Component {
     MF_COMPONENT(PraiseText)
 public:
-    static constexpr float POPUP_FADE_SECONDS = 0.6f;
-    static constexpr float POPUP_SECONDS = 1.0f;
-    static constexpr float POPUP_SCALE = 1.2f;
-    static constexpr float POPUP_RISE = 150.0f;
-
     std::vector<std::string> _compTextList;      // level-complete lines, found by first letter
     std::vector<std::string> _gameCompTextList;  // swap pop-up lines, chosen at random
 

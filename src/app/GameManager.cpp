@@ -1,0 +1,318 @@
+#include "app/GameManager.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "ads/AdManager.hpp"
+#include "analytics/FirebaseWrapper.hpp"
+#include "app/Core.hpp"
+#include "app/GameReport.hpp"
+#include "hud/GemGet.hpp"
+#include "hud/LevelProgressBar.hpp"
+#include "hud/PraiseText.hpp"
+#include "persistence/SaveData.hpp"
+#include "platform/assets/Instantiate.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Button.hpp"
+#include "race/EnemyObj.hpp"
+#include "race/PlayerObj.hpp"
+#include "race/PlayerSet.hpp"
+
+MF_REGISTER_COMPONENT(GameManager)
+
+using Orbel::AdManager;
+using Orbel::FirebaseWrapper;
+
+namespace {
+
+// Test-group slot 1: when the in-race reward is offered.
+constexpr const char* START1_SUPPORT_ON = "GameReward-Start1-SupportON";
+constexpr const char* START1_SUPPORT_OFF = "GameReward-Start1-SupportOFF";
+constexpr const char* START3_SUPPORT_ON = "GameReward-Start3-SupportON";
+constexpr const char* SUPPORT_ON = "GameReward-SupportON";
+
+// Whole seconds for an analytics parameter: truncated, and kept inside the parameter's range.
+int32_t WholeSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    constexpr double MAX = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::min(seconds, MAX));
+}
+
+void SetObjectActive(mf::SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+template <class C>
+void SetObjectActive(const mf::Ref<C>& component, bool active) {
+    if (C* c = component.Get()) c->gameObject().SetActive(active);
+}
+
+}  // namespace
+
+void GameManager::Methods(mf::MethodTable<GameManager>& m) {
+    m.Add("ToNextLevel", &GameManager::ToNextLevel);
+    m.Add("ShowRewardedSurprise", &GameManager::ShowRewardedSurprise);
+    m.Add("ShowGameReward", &GameManager::ShowGameReward);
+    m.Add("ShowFrozen", &GameManager::ShowFrozen);
+    m.Add("GameRewarButtonHide", &GameManager::GameRewarButtonHide);
+}
+
+Core* GameManager::core() const { return _core.Get(); }
+PlayerSet* GameManager::currentPlayerSet() const { return _currentPlayerSet.Get(); }
+
+// --- boot ------------------------------------------------------------------------------------
+
+void GameManager::Start() { StartRoutine(StartRoutineBody()); }
+
+mf::Routine GameManager::StartRoutineBody() {
+    application().targetFrameRate = TARGET_FRAME_RATE;
+    mf::SceneObject* container = mf::Instantiate(engine(), CORE_TEMPLATE, &gameObject());
+    Core* core = container ? container->GetComponent<Core>() : nullptr;
+    if (!core) {
+        mf::Log::Error(std::string("GameManager: no service container at ") + CORE_TEMPLATE + "; the game cannot start");
+        co_return;
+    }
+    _core = core;
+    co_await core->CoInit();
+    LevelABTest();
+    GemABTest();
+    _level = core->saveData().levelIndex;
+    LevelIndexUpdate(0);
+    LevelLoad();
+}
+
+void GameManager::Update() {
+    Core* core = _core.Get();
+    if (core && core->HasServices()) core->saveData().playTime += time().unscaledDeltaTime;
+}
+
+// --- level flow ------------------------------------------------------------------------------
+
+void GameManager::LevelABTest() {
+    // "LvBundle_A" plays list A; "LvBundle_B", no group or any other text plays list B.
+    std::optional<std::string> group = _core ? _core->GetTestGroup(3) : std::nullopt;
+    _listA = group == "LvBundle_A";
+}
+
+void GameManager::LevelIndexUpdate(int lv) {
+    _level += lv;
+    if (!_core || !_core->HasServices()) return;
+    _core->saveData().levelIndex = _level;
+    _core->saveData().Save();
+}
+
+void GameManager::ToNextLevel(int lv) {
+    LevelIndexUpdate(lv);
+    LevelLoad();
+}
+
+void GameManager::LevelLoad() {
+    double playTime = _core && _core->HasServices() ? _core->saveData().playTime : 0.0;
+    SendLevelEvent(true, WholeSeconds(playTime));
+    SetObjectActive(_levelCompletePanel.Get(), false);
+    SetObjectActive(_levelFailedPanel.Get(), false);
+    lose = false;
+    if (mf::SceneObject* old = _levelObj.Get()) gameObject().scene().Destroy(old);
+    StartRoutine(DelayMethod(LEVEL_LOAD_DELAY_FRAMES, [this] { CreateLevel(); }));
+}
+
+mf::Routine GameManager::DelayMethod(int delayFrameCount, std::function<void()> action) {
+    for (int count = 0; count < delayFrameCount; ++count) co_await mf::NextFrame();
+    action();
+}
+
+const mf::TemplateRef* GameManager::TemplateForLevel(int level) const {
+    const auto& list = levelList();
+    int count = static_cast<int>(list.size());
+    if (count == 0) return nullptr;
+    if (level <= 0 && !_level0.empty()) return &_level0;
+    if (level < 0) level = 0;
+    return &list[static_cast<size_t>(level < count ? level : level % count)];
+}
+
+void GameManager::CreateLevel() {
+    const mf::TemplateRef* level = TemplateForLevel(_level);
+    if (!level || level->empty()) {
+        mf::Log::Error("GameManager: the chosen level list is empty; no level " + std::to_string(_level) + " to play");
+        return;
+    }
+    mf::SceneObject* instance = mf::Instantiate(engine(), level->path);
+    if (!instance) {
+        mf::Log::Error("GameManager: level template " + level->path + " could not be made");
+        return;
+    }
+    _levelObj = instance;
+    levelEnded_ = false;
+    mf::SceneObject* setObject = gameObject().scene().Find("PlayerSet");
+    PlayerSet* set = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
+    if (!set) {
+        mf::Log::Error("GameManager: level template " + level->path + " has no active PlayerSet");
+        return;
+    }
+    _currentPlayerSet = set;
+    int skin = _core && _core->HasServices() ? _core->saveData().currentSkinIndex : 0;
+    mf::SceneObject* playerObject = set->playerObj.Get();
+    if (PlayerObj* player = playerObject ? playerObject->GetComponent<PlayerObj>() : nullptr) player->SkinChange(skin);
+    if (LevelProgressBar* bar = _levelProgressBar.Get()) bar->LevelProgressUpdate(_level, *set);
+    GameRewardAB();
+    if (auto* report = engine().FindModule<GameReport>())
+        report->LevelCreated(time().frameCount, _level, level->path, skin);
+}
+
+void GameManager::LevelComplete(float completeTime) {
+    // A race ends once: a second report (the debug menu's buttons while the racer still rolls
+    // on to the goal) would start a second placement and load a second level beside the first.
+    if (levelEnded_) {
+        mf::Log::Warning("GameManager: level " + std::to_string(_level) + " has already ended; a second report is ignored");
+        return;
+    }
+    levelEnded_ = true;
+    SendLevelEvent(false, WholeSeconds(completeTime));
+    GameRewarButtonHide();
+    bool won = !lose;
+    if (won) {
+        SetObjectActive(_levelCompletePanel.Get(), true);
+        if (PraiseText* praise = _praiseText.Get()) praise->PraiseTextUpdate();
+    } else {
+        SetObjectActive(_levelFailedPanel.Get(), true);
+    }
+    if (auto* report = engine().FindModule<GameReport>())
+        report->LevelComplete(time().frameCount, _level, !won, completeTime);
+    StartRoutine(LevelLoadAd(won ? 1 : 0));
+}
+
+void GameManager::GemIndexUpdate(int gemCount) {
+    if (!_core || !_core->HasServices()) return;
+    _core->saveData().gemIndex = gemCount;
+    _core->saveData().Save();
+}
+
+void GameManager::SendLevelEvent(bool start, int seconds) {
+    if (!_core || !_core->HasServices()) return;
+    _core->firebase().AddEvent(start ? FirebaseWrapper::EventType::LevelStart : FirebaseWrapper::EventType::LevelEnd,
+                               {FirebaseWrapper::Param(FirebaseWrapper::Param::Type::Index, _level),
+                                FirebaseWrapper::Param(std::string("time"), seconds)});
+}
+
+void GameManager::SendAdComplete(const char* placement) {
+    if (!_core || !_core->HasServices()) return;
+    _core->firebase().AddEvent(std::optional<std::string>("ob_ad_complete"),
+                               {FirebaseWrapper::Param(std::string("placement"), std::string(placement))});
+}
+
+// --- placements ------------------------------------------------------------------------------
+
+mf::Routine GameManager::LevelLoadAd(int lv) {
+    co_await mf::Seconds(AFTER_LEVEL_WAIT_SECONDS);
+    Core* core = _core.Get();
+    if (!core || !core->HasServices()) {
+        ToNextLevel(lv);
+        co_return;
+    }
+    // The surprise skin (after won level numbers 3, 7, 11, ...) and the one-time store review
+    // come before the interstitial; both open only once their screens are part of the game:
+    // the surprise panel is the editor's SurprisePanel object.
+    Orbel::SaveData& save = core->saveData();
+    if (SurprisePanel && lv == 1 && (save.levelIndex + 1) % SURPRISE_LEVEL_STEP == 0 &&
+        core->adManager().RewardedReady()) {
+        save.surpriseSkinIndex += 1;
+        if (PlayerSet* set = _currentPlayerSet.Get()) set->gameObject().SetActive(false);
+        SurprisePanel->SetActive(true);
+        co_return;
+    }
+    mf::Ref<GameManager> self(this);
+    core->adManager().ShowInterstitial(nullptr, [self, lv](AdManager::ErrorType error) {
+        GameManager* gm = self.Get();
+        if (!gm) return;
+        if (error == AdManager::ErrorType::None) gm->SendAdComplete("Interstitial");
+        gm->ToNextLevel(lv);
+    });
+}
+
+void GameManager::ShowRewardedSurprise(int no) {
+    Core* core = _core.Get();
+    if (!core || !core->HasServices()) return;
+    mf::Ref<GameManager> self(this);
+    core->adManager().ShowRewarded(nullptr, [self, no](AdManager::ErrorType error) {
+        GameManager* gm = self.Get();
+        if (!gm || error != AdManager::ErrorType::None || !gm->_core) return;
+        Orbel::SaveData& save = gm->_core->saveData();
+        save.currentSkinIndex = no;
+        save.surpriseSkinIndex = no;
+        save.Save();
+        gm->SendAdComplete("Surprise");
+        if (mf::SceneObject* panel = gm->SurprisePanel.Get()) panel->SetActive(false);
+        gm->ToNextLevel(1);
+    });
+}
+
+void GameManager::GameRewardAB() {
+    if (!_core || !_core->HasServices()) return;
+    std::optional<std::string> slot = _core->GetTestGroup(1);
+    int k = slot && (*slot == START1_SUPPORT_ON || *slot == START1_SUPPORT_OFF) ? 1 : 3;
+    int levelIndex = _core->saveData().levelIndex;
+    if (levelIndex != 0 && (levelIndex + 1) % k == 0 && slot != SUPPORT_ON) SetGameRewardEvent();
+}
+
+void GameManager::SupportGameRewardAB() {
+    if (!_core || !_core->HasServices()) return;
+    std::optional<std::string> slot = _core->GetTestGroup(1);
+    if (slot && (*slot == START1_SUPPORT_ON || *slot == START3_SUPPORT_ON || *slot == SUPPORT_ON))
+        SetGameRewardEvent();
+}
+
+void GameManager::SetGameRewardEvent() {
+    if (!_core || !_core->HasServices()) return;
+    bool ready = _core->adManager().RewardedReady();
+    if (mf::Button* button = frozenButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this] { ShowGameReward(); });
+    }
+    // The only run-time listener the reward event carries is the freeze handler, so removing
+    // the run-time listeners removes an earlier one and leaves the editor's calls in place.
+    rewardType.RemoveAllListeners();
+    rewardType.AddListener([this] { ShowFrozen(); });
+    SetObjectActive(frozenButton, ready);
+}
+
+void GameManager::ShowGameReward() {
+    if (!_core || !_core->HasServices()) return;
+    engine().time().timeScale = 0;
+    mf::Ref<GameManager> self(this);
+    mf::Engine* e = &engine();
+    _core->adManager().ShowRewarded(nullptr, [self, e](AdManager::ErrorType error) {
+        if (GameManager* gm = self.Get(); gm && error == AdManager::ErrorType::None) gm->rewardType.Invoke();
+        e->time().timeScale = 1;
+    });
+}
+
+void GameManager::ShowFrozen() {
+    StartRoutine(Frozen());
+    rewardType.RemoveAllListeners();
+}
+
+mf::Routine GameManager::Frozen() {
+    PlayerSet* set = _currentPlayerSet.Get();
+    mf::Ref<mf::SceneObject> vcam = set ? set->enemyVcam : mf::Ref<mf::SceneObject>();
+    SetObjectActive(vcam.Get(), true);
+    SetObjectActive(frozenButton, false);
+    mf::SceneObject* enemyObject = set ? set->enemyObj.Get() : nullptr;
+    if (EnemyObj* enemy = enemyObject ? enemyObject->GetComponent<EnemyObj>() : nullptr) StartRoutine(enemy->Frozen());
+    SendAdComplete("Frozen");
+    co_await mf::Seconds(FROZEN_CAMERA_SECONDS);
+    SetObjectActive(vcam.Get(), false);
+    SetObjectActive(frozenButton, false);
+}
+
+void GameManager::GameRewarButtonHide() {
+    SetObjectActive(frozenButton, false);
+    SetObjectActive(superSpinButton, false);
+}
+
+void GameManager::GemABTest() { SetObjectActive(gemGet, false); }
+
+std::optional<std::string> GameManager::PrasiseABTest() {
+    return _core ? _core->GetTestGroup(2) : std::nullopt;
+}
