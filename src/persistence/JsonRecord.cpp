@@ -2,6 +2,23 @@
 
 namespace Orbel {
 
+namespace {
+
+// The parser's reason and position without its "[json.exception...]" tag and without the text
+// it last read, which may be a piece of a key or a password.
+std::string Describe(const mf::Json::exception& e) {
+    std::string what = e.what();
+    if (what.starts_with("[json.exception.")) {
+        size_t end = what.find("] ");
+        if (end != std::string::npos) what.erase(0, end + 2);
+    }
+    size_t lastRead = what.find("; last read:");
+    if (lastRead != std::string::npos) what.erase(lastRead);
+    return what;
+}
+
+}  // namespace
+
 std::string JsonRecord::Dump(const mf::Json& doc) {
     // Compact, UTF-8 as it is; a broken byte sequence in a string is replaced, never thrown.
     return doc.dump(-1, ' ', false, mf::Json::error_handler_t::replace);
@@ -12,7 +29,7 @@ mf::Result<mf::Json> JsonRecord::ParseObject(std::string_view text) {
     try {
         doc = mf::Json::parse(text);
     } catch (const mf::Json::exception& e) {
-        return mf::Error{"ArgumentException", std::string("JSON parse error: ") + e.what()};
+        return mf::Error{"ArgumentException", "JSON parse error: " + Describe(e)};
     }
     if (!doc.is_object())
         return mf::Error{"ArgumentException", "JSON must represent an object type, not " + mf::JsonKind(doc) + "."};
@@ -20,9 +37,9 @@ mf::Result<mf::Json> JsonRecord::ParseObject(std::string_view text) {
 }
 
 mf::Error JsonRecord::Unreadable(const std::vector<mf::AssetError>& errors) {
+    // Each message names its field already ("field 'levelIndex' of record: expected ...").
     std::string message = "JSON does not fit the record:";
-    for (const auto& e : errors) message += " at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ", " + e.message + ";";
-    message.pop_back();
+    for (size_t i = 0; i < errors.size(); ++i) message += (i ? "; " : " ") + errors[i].message;
     return {"ArgumentException", message};
 }
 
