@@ -22,8 +22,12 @@ static const char* const kFaceFiles[] = {
 
 GlFont::GlFont() = default;
 
-GlFont::~GlFont() {
+GlFont::~GlFont() { Release(); }
+
+void GlFont::Release() {
     if (texture_ && DeleteTextures) DeleteTextures(1, &texture_);
+    texture_ = 0;
+    glyphs_.clear();
 }
 
 bool GlFont::Load() {

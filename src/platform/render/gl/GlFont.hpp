@@ -27,6 +27,8 @@ public:
     // Loads the faces; false when no face could be read.
     bool Load();
     bool loaded() const { return !faces_.empty(); }
+    // Frees the atlas texture (the context must be current); glyphs are rasterised again later.
+    void Release();
 
     // The glyph of `codepoint` at `pixelSize`, rasterised into the atlas if it is new.
     const GlyphQuad& Glyph(uint32_t codepoint, int pixelSize);

@@ -129,8 +129,10 @@ void WalkActive(SceneObject& o, const std::function<void(SceneObject&)>& f) {
 
 GlRenderer::GlRenderer() : lightDir_(Vector3{0.35f, 0.85f, -0.4f}.Normalized()) {}
 
-GlRenderer::~GlRenderer() {
-    if (!DeleteBuffers) return;
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+    if (!DeleteBuffers || !toon_.id()) return;
     for (auto& [_, m] : meshes_) {
         DeleteVertexArrays(1, &m.vao);
         DeleteBuffers(1, &m.vbo);
@@ -142,6 +144,13 @@ GlRenderer::~GlRenderer() {
     DeleteVertexArrays(1, &flatVao_);
     DeleteBuffers(1, &flatVbo_);
     DeleteTextures(1, &white_);
+    meshes_.clear();
+    sprites_.clear();
+    uiVao_ = uiVbo_ = flatVao_ = flatVbo_ = white_ = 0;
+    font_.Release();
+    toon_.Release();
+    ui_.Release();
+    flat_.Release();
 }
 
 bool GlRenderer::Init() {

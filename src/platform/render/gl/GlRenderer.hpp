@@ -30,6 +30,9 @@ public:
 
     // Needs a current context; false when the shaders or the functions are not there.
     bool Init();
+    // Frees every GPU object; needs the context still current. The destructor does it too, so
+    // an owner that destroys the context first calls this before.
+    void Release();
     // The size of the framebuffer drawn into, in pixels.
     void SetViewport(int width, int height);
 

@@ -21,8 +21,12 @@ static unsigned Compile(GLenum stage, const char* source, const std::string& nam
     return s;
 }
 
-GlShader::~GlShader() {
+GlShader::~GlShader() { Release(); }
+
+void GlShader::Release() {
     if (program_ && DeleteProgram) DeleteProgram(program_);
+    program_ = 0;
+    uniforms_.clear();
 }
 
 bool GlShader::Build(const std::string& name, const char* vs, const char* fs) {

@@ -15,6 +15,7 @@ public:
     // False (and the compiler's text in the log) when a stage does not compile or link.
     bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource);
     void Use() const;
+    void Release();
     int Uniform(const char* name);
     unsigned id() const { return program_; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <filesystem>
+
 #include "platform/assets/Resources.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -39,6 +41,7 @@ protected:
     }
     void TearDown() override {
         scene().Clear();
+        if (renderer) renderer->Release();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -102,6 +105,8 @@ TEST_F(GlRendererTest, DrawsTheCourseTheCanvasAndJapaneseText) {
         for (int x = 0; x < W; ++x) lit += Px(px, x, y)[0] > 200;
     EXPECT_GT(lit, 100) << "glyphs of the Japanese text are drawn, not missing";
     EXPECT_GT(renderer->drawCalls(), 3);
+    std::filesystem::create_directories(MARROWFEN_BINARY_DIR "/artifacts");
+    EXPECT_TRUE(renderer->SavePng(MARROWFEN_BINARY_DIR "/artifacts/renderer-smoke.png"));
 }
 
 }  // namespace mf
