@@ -477,17 +477,6 @@ void Physics::RebuildCompound(PhysicsActor& a) {
     rb->setFriction(material.friction);
     rb->setRestitution(material.bounciness);
 
-    // Fast bodies sweep a sphere from step to step, so that they do not pass through thin walls.
-    if (n > 0) {
-        btVector3 lo, hi;
-        a.shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 size = hi - lo;
-        btScalar half = 0.5f * size[size.minAxis()];
-        rb->setCcdMotionThreshold(0.5f * half);
-        rb->setCcdSweptSphereRadius(0.8f * half);
-    } else {
-        rb->setCcdMotionThreshold(0);
-    }
     a.builtScale = t.lossyScale();
     a.compoundDirty = false;
 }

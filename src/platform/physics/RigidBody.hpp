@@ -10,12 +10,16 @@
 //      gravity when useGravity is on, J the impulses and dv the velocity changes;
 //      angular velocity likewise, with the world inverse inertia in place of 1 / m;
 //   3. drag:  v *= 1 / (1 + drag * dt);  w *= 1 / (1 + angularDrag * dt);
-//      then |w| is capped at maxAngularVelocity;
+//      then |w| is capped at maxAngularVelocity (7 rad/s unless set: a two-unit letter
+//      spinning faster sweeps its tips through thin course pieces between two steps);
 //   4. the solver resolves contacts (which may change both velocities) and moves the body by
 //      the resulting velocity; the object's transform is written back.
 // A body coasting through empty space therefore keeps v_n = v_0 / (1 + drag * dt)^n.
 // Everything collected by AddForce is spent by the next step and then cleared, so a push added
 // in a contact call-in (which runs after a step) acts exactly once, at the following step.
+//
+// Collision detection is discrete: a course piece should be at least as thick as a body moves
+// in one step (about 0.75 units at 25 units/s and 0.03 s steps).
 //
 // A kinematic body ignores forces, gravity and drag: it follows its transform, and pushes
 // dynamic bodies with the velocity that its movement between two steps implies. Bodies never
@@ -88,7 +92,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    float maxAngularVelocity_ = 50;
+    float maxAngularVelocity_ = 7;
 
     Physics* physics_ = nullptr;
     PhysicsActor* actor_ = nullptr;
