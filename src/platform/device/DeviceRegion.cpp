@@ -25,7 +25,7 @@ std::mutex& TableMutex() {
 }
 
 RegionTable& Table() {
-    static RegionTable t{DeviceRegion::DEFAULT_TABLE};
+    static RegionTable t{DeviceRegion::DEFAULT_TABLE, false, {}};
     return t;
 }
 
