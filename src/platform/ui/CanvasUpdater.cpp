@@ -31,13 +31,15 @@ void CanvasUpdater::LayoutAll() {
         Canvas* c = ref.Get();
         if (!c || !c->IsActiveAndEnabled() || !c->isRootCanvas()) continue;
         c->Refresh();
-        LayoutTree(c->gameObject());
+        RectTransform::Frame frame = RectTransform::CanvasFrame(*c);
+        for (const auto& child : c->gameObject().children()) LayoutTree(*child, frame);
     }
 }
 
-void CanvasUpdater::LayoutTree(SceneObject& object) {
-    if (auto* rt = object.GetComponent<RectTransform>()) rt->Sync();
-    for (const auto& child : object.children()) LayoutTree(*child);
+void CanvasUpdater::LayoutTree(SceneObject& object, const RectTransform::Frame& parent) {
+    auto* rt = object.GetComponent<RectTransform>();
+    RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
+    for (const auto& child : object.children()) LayoutTree(*child, frame);
 }
 
 }  // namespace mf

@@ -8,12 +8,12 @@
 
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Ref.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace mf {
 
 class Canvas;
 class Engine;
-class SceneObject;
 
 class CanvasUpdater : public EngineModule {
 public:
@@ -28,7 +28,7 @@ public:
     void OnLateFrame(Engine&) override { LayoutAll(); }
 
 private:
-    static void LayoutTree(SceneObject& object);
+    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent);
 
     std::vector<Ref<Canvas>> canvases_;
 };

@@ -14,24 +14,48 @@ int GraphicRaycaster::SortingOrder() const {
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<PointerHit>& hits) {
+    SceneObject& self = gameObject();
+    RectTransform::Frame frame;
+    auto* canvas = GetComponent<Canvas>();
+    if (canvas && canvas->isRootCanvas()) {
+        canvas->Refresh();
+        frame = RectTransform::CanvasFrame(*canvas);
+    } else if (auto* rt = GetComponent<RectTransform>()) {
+        rt->SyncChain();
+        frame = {rt->Size(), rt->pivot()};
+    }
+    Matrix4x4 toWorld = transform().localToWorldMatrix();
     int depth = 0;
-    Collect(gameObject(), pointer.position, depth, hits);
+    TestGraphics(self, frame, toWorld, pointer.position, depth, hits);
+    for (const auto& child : self.children()) Collect(*child, frame, toWorld, pointer.position, depth, hits);
 }
 
-void GraphicRaycaster::Collect(SceneObject& object, Vector2 point, int& depth, std::vector<PointerHit>& hits) {
-    if (!object.activeInHierarchy()) return;
-    if (&object != &gameObject()) {
-        auto* nested = object.GetComponent<GraphicRaycaster>();
-        if (nested && nested->IsActiveAndEnabled() && object.GetComponent<Canvas>()) return;
-    }
+void GraphicRaycaster::Collect(SceneObject& object, const RectTransform::Frame& parent, const Matrix4x4& parentToWorld,
+                               Vector2 point, int& depth, std::vector<PointerHit>& hits) {
+    if (!object.activeSelf()) return;
+    auto* nested = object.GetComponent<GraphicRaycaster>();
+    if (nested && nested->IsActiveAndEnabled() && object.GetComponent<Canvas>()) return;
+    auto* rt = object.GetComponent<RectTransform>();
+    RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
+    const Transform& t = object.transform();
+    Matrix4x4 toWorld = parentToWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    if (rt) TestGraphics(object, frame, toWorld, point, depth, hits);
+    for (const auto& child : object.children()) Collect(*child, frame, toWorld, point, depth, hits);
+}
+
+void GraphicRaycaster::TestGraphics(SceneObject& object, const RectTransform::Frame& frame, const Matrix4x4& toWorld,
+                                    Vector2 point, int& depth, std::vector<PointerHit>& hits) {
+    bool inside = false, tested = false;
     for (const auto& c : object.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) continue;
         int d = depth++;
-        RectTransform* rt = g->rectTransform();
-        if (rt && rt->ContainsScreenPoint(point)) hits.push_back({Ref<SceneObject>(&object), this, d, 0.0f});
+        if (!tested) {
+            inside = RectTransform::CornersContain(RectTransform::CornersOf(frame.LocalRect(), toWorld), point);
+            tested = true;
+        }
+        if (inside) hits.push_back({Ref<SceneObject>(&object), this, d, 0.0f});
     }
-    for (const auto& child : object.children()) Collect(*child, point, depth, hits);
 }
 
 }  // namespace mf

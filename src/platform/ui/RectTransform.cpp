@@ -12,25 +12,21 @@ MF_REGISTER_COMPONENT(RectTransform)
 
 namespace {
 
-// The rectangle a child is laid out in: its size and where the parent's pivot sits in it.
-struct ParentFrame {
-    Vector2 size;
-    Vector2 pivot;
-};
-
-ParentFrame FrameOf(const SceneObject* parent) {
-    if (!parent) return {};
-    if (auto* rt = parent->GetComponent<RectTransform>()) return {rt->Size(), rt->pivot()};
-    if (auto* c = parent->GetComponent<Canvas>(); c && c->isRootCanvas()) return {c->Size(), {0.5f, 0.5f}};
-    // Under a plain object the parent rectangle is a point, as if the object were at the root.
-    return {};
-}
-
 Vector2 LerpVec(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 
 float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
 }  // namespace
+
+RectTransform::Frame RectTransform::CanvasFrame(const Canvas& canvas) { return {canvas.Size(), {0.5f, 0.5f}}; }
+
+RectTransform::Frame RectTransform::FrameOf(const SceneObject* object) {
+    if (!object) return {};
+    if (auto* rt = object->GetComponent<RectTransform>()) return {rt->Size(), rt->pivot()};
+    if (auto* c = object->GetComponent<Canvas>(); c && c->isRootCanvas()) return CanvasFrame(*c);
+    // Under a plain object the parent rectangle is a point, as if the object were at the root.
+    return {};
+}
 
 Canvas* RectTransform::DrivingCanvas() const {
     auto* c = GetComponent<Canvas>();
@@ -43,20 +39,11 @@ Vector2 RectTransform::pivot() const { return DrivingCanvas() ? Vector2{0.5f, 0.
 
 Vector2 RectTransform::Size() const {
     if (Canvas* c = DrivingCanvas()) return c->Size();
-    ParentFrame f = FrameOf(gameObject().parent());
+    Frame f = FrameOf(gameObject().parent());
     return Vector2::Scale(f.size, anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
-Rect RectTransform::rect() const {
-    Vector2 size = Size();
-    Vector2 p = pivot();
-    return {-p.x * size.x, -p.y * size.y, size.x, size.y};
-}
-
-Vector2 RectTransform::AnchorOffset() const {
-    ParentFrame f = FrameOf(gameObject().parent());
-    return Vector2::Scale(f.size, LerpVec(anchorMin_, anchorMax_, pivot_) - f.pivot);
-}
+Rect RectTransform::rect() const { return Frame{Size(), pivot()}.LocalRect(); }
 
 void RectTransform::Sync() {
     if (Canvas* c = DrivingCanvas()) {
@@ -64,7 +51,12 @@ void RectTransform::Sync() {
         synced_ = true;
         return;
     }
-    Vector2 offset = AnchorOffset();
+    SyncWithin(FrameOf(gameObject().parent()));
+}
+
+RectTransform::Frame RectTransform::SyncWithin(const Frame& parent) {
+    Frame own{Vector2::Scale(parent.size, anchorMax_ - anchorMin_) + sizeDelta_, pivot_};
+    Vector2 offset = Vector2::Scale(parent.size, LerpVec(anchorMin_, anchorMax_, pivot_) - parent.pivot);
     Vector3 local = transform().localPosition();
     Vector2 current{local.x, local.y};
     if (!synced_) {
@@ -72,7 +64,7 @@ void RectTransform::Sync() {
         if (!placeFromData_) {
             anchoredPosition_ = current - offset;
             lastLocal_ = current;
-            return;
+            return own;
         }
     } else if (current != lastLocal_) {
         anchoredPosition_ = current - offset;
@@ -80,6 +72,7 @@ void RectTransform::Sync() {
     Vector2 wanted = anchoredPosition_ + offset;
     if (wanted != current) transform().SetLocalPosition({wanted.x, wanted.y, local.z});
     lastLocal_ = wanted;
+    return own;
 }
 
 void RectTransform::SyncChain() {
@@ -143,12 +136,14 @@ void RectTransform::SetPosition(Vector3 p) {
     Sync();
 }
 
+std::array<Vector3, 4> RectTransform::CornersOf(const Rect& r, const Matrix4x4& m) {
+    return {m.MultiplyPoint3x4({r.x, r.y, 0}), m.MultiplyPoint3x4({r.x, r.y + r.height, 0}),
+            m.MultiplyPoint3x4({r.x + r.width, r.y + r.height, 0}), m.MultiplyPoint3x4({r.x + r.width, r.y, 0})};
+}
+
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
     SyncChain();
-    Rect r = rect();
-    const Transform& t = transform();
-    return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.y + r.height, 0}),
-            t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x + r.width, r.y, 0})};
+    return CornersOf(rect(), transform().localToWorldMatrix());
 }
 
 static Rect Bounds(const std::array<Vector3, 4>& c) {
@@ -177,8 +172,9 @@ Rect RectTransform::CanvasRect() {
     return Bounds(corners);
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 point) {
-    auto c = GetWorldCorners();
+bool RectTransform::ContainsScreenPoint(Vector2 point) { return CornersContain(GetWorldCorners(), point); }
+
+bool RectTransform::CornersContain(const std::array<Vector3, 4>& c, Vector2 point) {
     // The placed rectangle is a parallelogram: origin at the lower-left corner, edges along
     // its bottom (u) and left (v) sides.
     Vector2 origin{c[0].x, c[0].y};

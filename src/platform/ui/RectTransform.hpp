@@ -18,6 +18,7 @@
 #include <array>
 
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Matrix4x4.hpp"
 #include "platform/core/Vector2.hpp"
 #include "platform/core/Vector3.hpp"
 #include "platform/ui/Rect.hpp"
@@ -29,6 +30,15 @@ class Canvas;
 class RectTransform : public Component {
     MF_COMPONENT(RectTransform)
 public:
+    // The rectangle children are laid out in: its size and where the pivot sits in it.
+    struct Frame {
+        Vector2 size;
+        Vector2 pivot;
+
+        // The rectangle in its own space, the pivot at the origin.
+        Rect LocalRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+    };
+
     template <class V>
     void Fields(V& v) {
         // Printing and cloning take the placement as it is now, moves from outside included.
@@ -83,10 +93,21 @@ public:
     // The same for every RectTransform from the root canvas down to this one, so that world
     // placements read through the Transform are current.
     void SyncChain();
+    // For walks that lay out a tree from the top (the layout pass, hit tests): Sync inside the
+    // parent's frame the walk already knows; this rectangle's frame for its children. Not for a
+    // root canvas, whose Canvas places it.
+    Frame SyncWithin(const Frame& parent);
+    // The frame `object`'s children are laid out in, found by looking up its parents.
+    static Frame FrameOf(const SceneObject* object);
+    // The frame of a root canvas.
+    static Frame CanvasFrame(const Canvas& canvas);
+    // Whether a screen point falls in the parallelogram of four corners as GetWorldCorners gives
+    // them; one squashed to no area contains nothing.
+    static bool CornersContain(const std::array<Vector3, 4>& corners, Vector2 point);
+    static std::array<Vector3, 4> CornersOf(const Rect& local, const Matrix4x4& localToWorld);
 
 private:
     Canvas* DrivingCanvas() const;
-    Vector2 AnchorOffset() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
