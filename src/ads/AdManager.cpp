@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/FirebaseAdAnalyticsSink.hpp"
 #include "ads/MaxSdkWrapper.hpp"
 #include "ads/MaxSdkWrapperDummy.hpp"
 #include "platform/core/Engine.hpp"
@@ -13,6 +14,10 @@
 namespace Orbel {
 
 using mf::Log;
+
+AdManager::AdManager(mf::Engine& engine, FirebaseWrapper* firebase)
+    : AdManager(engine, firebase ? std::make_unique<FirebaseAdAnalyticsSink>(*firebase)
+                                 : std::unique_ptr<AdAnalyticsSink>()) {}
 
 AdManager::AdManager(mf::Engine& engine, std::unique_ptr<AdAnalyticsSink> firebase)
     : engine(engine), firebase(std::move(firebase)) {

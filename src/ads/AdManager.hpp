@@ -23,6 +23,8 @@ class Transform;
 
 namespace Orbel {
 
+class FirebaseWrapper;
+
 class AdManager {
 public:
     enum class StateType : int32_t {
@@ -62,6 +64,7 @@ public:
 
     // Error events go to `firebase` when it is given; the engine supplies the frame time, the
     // internet reachability and the SDKs of this run.
+    AdManager(mf::Engine& engine, FirebaseWrapper* firebase);
     AdManager(mf::Engine& engine, std::unique_ptr<AdAnalyticsSink> firebase);
     ~AdManager();
     AdManager(const AdManager&) = delete;

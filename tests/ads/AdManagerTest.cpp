@@ -119,7 +119,7 @@ TEST_F(AdManagerTest, RetryDelaysFollowTheExponentialSteps) {
     };
     for (const Case& c : {Case{0, {3, 3, 3, 3, 3}}, Case{3, {2, 4, 8, 8, 8}}, Case{-1, {3, 3}}}) {
         SCOPED_TRACE(c.steps);
-        AdManager manager(engine, nullptr);
+        AdManager manager(engine, std::unique_ptr<Orbel::AdAnalyticsSink>());
         ScriptedAdapter* a = nullptr;
         manager.InitializeWith([&](const Callbacks& cb) {
             auto p = std::make_unique<ScriptedAdapter>(cb);
@@ -450,7 +450,7 @@ TEST_F(AdManagerTest, AttributionConnectsWithConsentAndSendsEvents) {
 
     for (std::optional<bool> consent : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
         attribution.calls.clear();
-        AdManager m(engine, nullptr);
+        AdManager m(engine, std::unique_ptr<Orbel::AdAnalyticsSink>());
         m.InitializeWith(
             [&](const Callbacks& cb) {
                 auto a = std::make_unique<ScriptedAdapter>(cb);
@@ -469,7 +469,7 @@ TEST_F(AdManagerTest, AttributionConnectsWithConsentAndSendsEvents) {
     }
 
     attribution.giveInstance = false;
-    AdManager m(engine, nullptr);
+    AdManager m(engine, std::unique_ptr<Orbel::AdAnalyticsSink>());
     m.InitializeWith([&](const Callbacks& cb) { return std::make_unique<ScriptedAdapter>(cb); }, "attribution-key");
     EXPECT_FALSE(m.SendTenjinCustomEvent("x"));
     EXPECT_TRUE(log.Contains(mf::LogLevel::Error, "AdManager.SendTenjinCustomEvent: Tenjin.getInstance() failed."));

@@ -180,7 +180,7 @@ TEST_F(MaxSdkWrapperDummyTest, TheFailurePathsReachTheManager) {
                           Case{0, 1, 1, Error::RewardedDisplayFailed, Error::RewardedDisplayFailed},
                           Case{0, 0, 0, Error::Skipped, Error::None}}) {
         SCOPED_TRACE(c.load + 2 * c.display);
-        AdManager m(engine, nullptr);
+        AdManager m(engine, std::unique_ptr<Orbel::AdAnalyticsSink>());
         m.InitializeWith([&](const Callbacks& cb) {
             auto d = std::make_unique<MaxSdkWrapperDummy>(cb, parent->transform(), false);
             d->SetProbabilities(c.load, c.display, c.reward);

@@ -35,6 +35,8 @@ HouseAdScreen::~HouseAdScreen() {
 }
 
 void HouseAdScreen::Destroy(Ref<SceneObject>& object) {
+    // Off at once, so that nothing finds or taps it for the rest of the frame.
+    if (object) object->SetActive(false);
     if (object) engine_.scene().Destroy(object.Get());
     object.Reset();
 }
