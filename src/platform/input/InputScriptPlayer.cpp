@@ -41,7 +41,10 @@ void InputScriptPlayer::Perform(Engine& engine, const InputEvent& e) {
             if (needEvents()) events->PointerDown(e.point);
             break;
         case InputEventKind::Release:
-            if (needEvents()) events->PointerUp();
+            if (!needEvents()) break;
+            if (!events->pointer().pressed)
+                Log::Warning("input " + script_.Where(e) + ": release while the pointer is up; skipped");
+            events->PointerUp();
             break;
         case InputEventKind::Pause: engine.SendApplicationPause(true); break;
         case InputEventKind::Resume: engine.SendApplicationPause(false); break;

@@ -3,7 +3,8 @@
 // before posted work and Start, it performs the events of that frame in their written order
 // (and any of earlier frames it has not reached yet). A click by path whose object is missing,
 // inactive or takes no clicks is a warning and is skipped, as is a key no active letter button is
-// bound to.
+// bound to and a release while the pointer is up. A press while the pointer is down releases it
+// first.
 //
 // A host:  auto player = InputScriptPlayer::Install(engine, options.inputScript);
 //          if (!player) { print player.error().message; exit 2; }

@@ -118,11 +118,13 @@ TEST_F(InputScriptPlayerTest, KeysPressTheirLetterButtonsAndTapsGoThroughTheEven
          "3 press 50 50\n"
          "5 release\n"
          "6 press 50 50\n"
+         "6 release\n"
          "6 release\n");
     StepFrames(6);
     EXPECT_EQ(clicks, (std::vector<std::pair<std::string, long long>>{
                           {"KeyA", 1}, {"KeyA", 2}, {"NextButton", 5}, {"NextButton", 6}}));
     EXPECT_TRUE(log.ContainsSubstring(":2: no active letter button is bound to the key Q; skipped"));
+    EXPECT_TRUE(log.ContainsSubstring(":8: release while the pointer is up; skipped"));
 
     // The keyboard of a window host reaches the same buttons.
     auto& keyboard = engine.AddModule<KeyboardInput>();
