@@ -40,7 +40,11 @@ const bool sdkStep = HostExtensions::AddSetupStep(50, [](Engine& engine, const H
         std::make_unique<HouseAdNetwork>(engine, HouseAdSettings::FromOptions(options)));
     std::string db = "analytics.db";
     if (auto* storage = engine.FindModule<Storage>()) db = storage->MakeFullPath(db);
-    engine.AddModule<AttributionService>(std::make_unique<LocalAttributionSdk>(db));
+    // Row times as the analytics tables beside them keep theirs: the virtual clock when headless,
+    // so that seeded runs store the same rows; Unix time in a window.
+    std::function<double()> clock;
+    if (engine.application().headless) clock = [&engine] { return engine.time().RealtimeSinceStartup(); };
+    engine.AddModule<AttributionService>(std::make_unique<LocalAttributionSdk>(db, clock));
 });
 
 }  // namespace
