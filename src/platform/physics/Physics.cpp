@@ -147,7 +147,16 @@ void Physics::Leave(RigidBody& body) {
     std::vector<ContactDispatcher::Ended> ended = contacts_.EndPairsOf(*a);
     for (Collider* c : colliders_) {
         if (c->owner_ == &body) c->owner_ = nullptr;
-        if (c->actor_ && c->actor_->triggerBody == &body) c->actor_->triggerBody = nullptr;
+        if (c->actor_ && c->actor_->triggerBody == &body) {
+            // A static volume from now on (until the next step finds it another body), which
+            // changes what it may overlap.
+            PhysicsActor& t = *c->actor_;
+            bool placed = t.inWorld;
+            RemoveFromWorld(t);
+            t.triggerBody = nullptr;
+            std::erase(carriedTriggers_, &t);
+            if (placed) AddToWorld(t);
+        }
     }
     // A body that comes back starts at rest.
     body.velocity_ = {};
@@ -255,6 +264,7 @@ void Physics::CreateStandaloneActor(Collider& c) {
     PhysicsActor& a = NewActor();
     a.kind = c.isTrigger_ ? PhysicsActor::Kind::Trigger : PhysicsActor::Kind::Static;
     a.collider = &c;
+    a.transform = &c.transform();
     a.object = std::make_unique<btCollisionObject>();
     a.object->setUserPointer(&a);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -303,6 +313,7 @@ void Physics::RemoveFromWorld(PhysicsActor& a) {
 
 void Physics::DestroyActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
+    std::erase(carriedTriggers_, a);
     std::erase_if(actors_, [&](const auto& p) { return p.get() == a; });
 }
 
@@ -365,6 +376,8 @@ void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDi
             RemoveFromWorld(a);
             a.triggerBody = owner;
             a.placement.Invalidate();
+            std::erase(carriedTriggers_, &a);
+            if (owner) carriedTriggers_.push_back(&a);
             if (placed) AddToWorld(a);
         }
         c.owner_ = owner;
@@ -483,7 +496,7 @@ void Physics::RebuildCompound(PhysicsActor& a) {
 
 void Physics::SyncStandalone(PhysicsActor& a) {
     Collider& c = *a.collider;
-    Transform& t = c.transform();
+    Transform& t = *a.transform;
     bool moved = a.placement.Refresh(t, nullptr);
     if (!moved && !c.shapeChanged_ && a.inWorld) return;
     ColliderShape s = c.Shape(t.lossyScale());
@@ -564,8 +577,7 @@ void Physics::WriteBack() {
         world_->updateSingleAabb(a.rigid());
     }
     // Triggers carried by bodies follow them before the overlaps are tested.
-    for (Collider* c : colliders_)
-        if (c->actor_ && c->actor_->IsTrigger() && c->actor_->triggerBody) SyncStandalone(*c->actor_);
+    for (PhysicsActor* a : carriedTriggers_) SyncStandalone(*a);
 }
 
 void Physics::CollectContacts() {

@@ -120,6 +120,7 @@ private:
     std::vector<Collider*> colliders_;        // in the order they joined
     std::vector<Collider*> newColliders_;     // joined since the last step: owner not known yet
     std::vector<std::unique_ptr<PhysicsActor>> actors_;
+    std::vector<PhysicsActor*> carriedTriggers_;  // triggers that move with a body
     ContactDispatcher contacts_;
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;

@@ -14,6 +14,7 @@ namespace mf {
 
 class Collider;
 class RigidBody;
+class Transform;
 
 // Bullet's shape for one collider, with the margin kept inside small boxes.
 std::unique_ptr<btCollisionShape> MakeBulletShape(const ColliderShape& shape);
@@ -31,6 +32,7 @@ struct PhysicsActor {
 
     RigidBody* body = nullptr;       // Body
     Collider* collider = nullptr;    // Static, Trigger
+    Transform* transform = nullptr;  // Static, Trigger: the collider's, kept for the per-step check
     RigidBody* triggerBody = nullptr;  // Trigger: the body it moves with, if any
 
     std::unique_ptr<btCollisionObject> object;   // a btRigidBody for bodies

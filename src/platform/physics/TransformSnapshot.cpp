@@ -1,6 +1,7 @@
 #include "platform/physics/TransformSnapshot.hpp"
 
-#include "platform/core/SceneObject.hpp"
+#include <cstring>
+
 #include "platform/core/Transform.hpp"
 
 namespace mf {
@@ -10,20 +11,17 @@ bool TransformSnapshot::Refresh(const Transform& t, const Transform* stop) {
     recorded_ = true;
     size_t i = 0;
     for (const Transform* at = &t; at && at != stop; at = at->parent(), ++i) {
-        Link link{at->gameObject().InstanceId(), at->localPosition(), at->localRotation(), at->localScale()};
-        if (i < links_.size()) {
-            if (!(links_[i] == link)) {
-                changed = true;
-                links_[i] = link;
-            }
-        } else {
+        Link link{at->localPosition(), at->localRotation(), at->localScale()};
+        if (i >= INLINE_LINKS && i - INLINE_LINKS >= far_.size()) far_.emplace_back();
+        Link& kept = At(i);
+        if (i >= count_ || std::memcmp(&kept, &link, sizeof(Link)) != 0) {
             changed = true;
-            links_.push_back(link);
+            kept = link;
         }
     }
-    if (i != links_.size()) {
+    if (i != count_) {
         changed = true;
-        links_.resize(i);
+        count_ = i;
     }
     return changed;
 }
