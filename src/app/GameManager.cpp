@@ -76,6 +76,7 @@ mf::Routine GameManager::StartRoutineBody() {
     }
     _core = core;
     co_await core->CoInit();
+    if (!core->HasServices()) co_return;  // CoInit has logged why
     LevelABTest();
     GemABTest();
     _level = core->saveData().levelIndex;
