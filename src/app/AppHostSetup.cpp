@@ -6,6 +6,8 @@
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/physics/Physics.hpp"
+#include "platform/render/VirtualCamera.hpp"
+#include "platform/render/VirtualCameraSelector.hpp"
 
 namespace {
 
@@ -17,6 +19,8 @@ const bool flagRegistered = mf::HostExtensions::AddFlag(
 const bool stepRegistered = mf::HostExtensions::AddSetupStep(900, [](mf::Engine& engine, const mf::HostOptions& o) {
     // The levels step the physics world by hand; a run without it could not race at all.
     if (!engine.FindModule<mf::Physics>()) engine.AddModule<mf::Physics>();
+    // The racers' cameras are virtual cameras; without a selector the main camera never follows.
+    if (!engine.FindModule<mf::VirtualCameraSelector>()) engine.AddModule<mf::VirtualCameraSelector>();
     if (auto path = o.Value("--report")) engine.AddModule<GameReport>(*path);
 });
 

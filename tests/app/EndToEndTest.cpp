@@ -71,12 +71,13 @@ TEST_F(EndToEndTest, AConsentApplicableFirstStartWaitsForAcceptAndTheNextStartSh
 TEST_F(EndToEndTest, WithoutAnAcceptTheLevelNeverLoadsAndNothingIsRecorded) {
     ASSERT_EQ(run.Run(15, {"--ad-consent", "applies"}), 0);
     EXPECT_TRUE(run.Rows("level_created").empty());
-    EXPECT_EQ(run.Save()["gdprAccepted"], false);
+    // The boot never got as far as writing the save file: the next start asks again.
+    EXPECT_FALSE(std::filesystem::exists(data() / "saveData.json"));
 }
 
 TEST_F(EndToEndTest, ARemoteConfigurationThatNeverSettlesHoldsTheBootForTenSecondsOnly) {
-    // A dependency fault on a start without a cached configuration never clears the wait.
-    ASSERT_EQ(run.Run(14, {"--analytics-deps", "missing"}), 0);
+    // A fetch that takes ten minutes keeps the configuration initialising far past the limit.
+    ASSERT_EQ(run.Run(14, {"--remote-config-latency", "600000"}), 0);
     EXPECT_THAT(run.Log(), HasSubstr("W Core: the remote configuration has not settled after 10 s"));
     auto created = run.Rows("level_created");
     ASSERT_EQ(created.size(), 1u);
@@ -120,8 +121,12 @@ TEST_F(EndToEndTest, WonLevelsAdvanceAndTheNextStartResumesThere) {
 }
 
 TEST_F(EndToEndTest, ALostLevelIsPlayedAgain) {
-    // Without a player tapping keys the racer keeps its slow letter and the rival wins.
-    ASSERT_EQ(run.Run(150, {}), 0);
+    // A player who keeps the letter O, which water slows hardest, loses to the rival.
+    auto script = root / "o.txt";
+    std::string taps;
+    for (int frame = 60; frame < 60 * 150; frame += 120) taps += std::to_string(frame) + " key O\n";
+    WriteFile(script, taps);
+    ASSERT_EQ(run.Run(150, {"--input", script.string()}), 0);
     auto created = run.Rows("level_created");
     auto completed = run.Rows("level_complete");
     auto lost = std::find_if(completed.begin(), completed.end(), [](const Json& r) { return r["lost"] == true; });
