@@ -1,0 +1,172 @@
+#include "race/AutoPlay.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+#include "app/GameManager.hpp"
+#include "app/LevelManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/host/HostExtensions.hpp"
+#include "platform/host/HostOptions.hpp"
+#include "platform/input/KeyBinding.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/ui/Button.hpp"
+#include "race/KeyCanvas.hpp"
+#include "race/PlayerObj.hpp"
+
+namespace {
+
+const bool flagRegistered = mf::HostExtensions::AddFlag(
+    {AutoPlay::FLAG, "", "let a bot tap the letter keys and play the game by itself", nullptr});
+
+// After the game's own set-up, so the bot sees the same engine a player would.
+const bool stepRegistered = mf::HostExtensions::AddSetupStep(950, [](mf::Engine& engine, const mf::HostOptions& o) {
+    if (o.Has(AutoPlay::FLAG) && !engine.FindModule<AutoPlay>()) engine.AddModule<AutoPlay>();
+});
+
+bool SameLetter(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// The letter button of the key canvas that a tap on `letter` would hit: the one bound to that
+// keyboard key, or the one whose click hands that letter to the canvas.
+mf::Button* FindLetterButton(const mf::SceneObject& root, const std::string& letter) {
+    for (mf::Button* b : root.GetComponentsInChildren<mf::Button>()) {
+        if (auto* key = b->GetComponent<mf::KeyBinding>(); key && key->Matches(letter[0])) return b;
+        for (const auto& call : b->onClick.persistentCalls)
+            if (call.method == "CallUpdateMesh" && std::holds_alternative<std::string>(call.arg) &&
+                SameLetter(std::get<std::string>(call.arg), letter))
+                return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AutoPlay::AutoPlay() {
+    output = [](const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    };
+}
+
+std::string AutoPlay::WantedLetter(float z, float speed) const {
+    float ahead = std::max(LOOK_AHEAD_MIN_UNITS, speed * LOOK_AHEAD_SECONDS);
+    for (const Span& pool : pools_)
+        if (z + ahead >= pool.start && z <= pool.end) return WATER_LETTER;
+    return LAND_LETTER;
+}
+
+void AutoPlay::FindPools(mf::Engine& engine) {
+    pools_.clear();
+    for (mf::SceneObject* o : engine.scene().FindObjectsWithTag("PoolWater")) {
+        auto* box = o->GetComponent<mf::BoxCollider>();
+        if (!box) continue;
+        Span span{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+        mf::Vector3 c = box->center(), h = box->size() * 0.5f;
+        for (int corner = 0; corner < 8; ++corner) {
+            mf::Vector3 local{c.x + (corner & 1 ? h.x : -h.x), c.y + (corner & 2 ? h.y : -h.y),
+                              c.z + (corner & 4 ? h.z : -h.z)};
+            float z = o->transform().TransformPoint(local).z;
+            span.start = std::min(span.start, z);
+            span.end = std::max(span.end, z);
+        }
+        pools_.push_back(span);
+    }
+    std::sort(pools_.begin(), pools_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+}
+
+void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
+    racer_ = &racer;
+    racerObject_ = &racer.gameObject();
+    racing_ = true;
+    raceTaps_ = 0;
+    pending_.clear();
+    FindPools(engine);
+}
+
+void AutoPlay::FinishRace(mf::Engine& engine) {
+    racing_ = false;
+    pending_.clear();
+    // A level destroyed under a racing racer was abandoned, not finished.
+    if (!racerObject_) return;
+    mf::Scene& scene = engine.scene();
+    GameManager* gm = nullptr;
+    if (mf::SceneObject* o = scene.Find("GameManager")) gm = o->GetComponent<GameManager>();
+    LevelManager* lm = nullptr;
+    if (mf::SceneObject* o = scene.Find("LevelManager")) lm = o->GetComponent<LevelManager>();
+    ++levelsFinished_;
+    std::string line = "autoplay: level ";
+    const mf::TemplateRef* played = nullptr;
+    if (gm) {
+        line += std::to_string(gm->level() + 1);
+        line += gm->lose ? " lost" : " won";
+        played = gm->TemplateForLevel(gm->level());
+    } else {
+        line += "?";
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, " in %.2f s", lm ? lm->endTime : 0.0f);
+    line += seconds;
+    line += " (" + (played ? played->path : std::string("unknown template")) + ", " + std::to_string(raceTaps_) +
+            (raceTaps_ == 1 ? " tap)" : " taps)");
+    output(line);
+}
+
+void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter) {
+    bool tapped = false;
+    if (mf::SceneObject* canvas = engine.scene().Find("KeyResetCanvas")) {
+        if (mf::Button* button = FindLetterButton(*canvas, letter))
+            tapped = button->Press();
+        else if (auto* keys = canvas->GetComponent<KeyCanvas>()) {
+            keys->CallUpdateMesh(letter);
+            tapped = true;
+        }
+    } else {
+        // No play screen (a bare level in a tool or a test): hand the letter to the racer.
+        racer.UpdateMesh(letter);
+        tapped = true;
+    }
+    if (tapped) {
+        ++taps_;
+        ++raceTaps_;
+    }
+}
+
+void AutoPlay::OnFrameStart(mf::Engine& engine) {
+    PlayerObj* racer = racer_.Get();
+    if (racing_ && (!racer || racer->IsDestroyPending())) {
+        if (!racer) FinishRace(engine);
+        return;
+    }
+    if (!racer) {
+        mf::SceneObject* o = engine.scene().Find("Player");
+        racer = o ? o->GetComponent<PlayerObj>() : nullptr;
+        if (!racer || racer->IsDestroyPending()) return;
+        BeginRace(engine, *racer);
+    }
+    if (!racer->currentAlphabet) return;
+    mf::Vector3 at = racer->transform().position();
+    float speed = 0;
+    if (auto* body = racer->GetComponent<mf::RigidBody>()) speed = std::max(0.0f, body->velocity().z);
+    std::string want = WantedLetter(at.z, speed);
+    if (SameLetter(racer->currentAlphabet->name(), want)) {
+        pending_.clear();
+        return;
+    }
+    double now = engine.time().time;
+    if (pending_ != want) {
+        pending_ = want;
+        tapAt_ = now + engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS);
+        return;
+    }
+    if (now >= tapAt_) {
+        Tap(engine, *racer, want);
+        pending_.clear();
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The --autoplay bot: plays the race as a sensible player would, so that a machine without a
+// display shows the game playing itself. It taps the letter keys of the key canvas (the same
+// buttons a finger or the keyboard presses): before each water pool a letter that water does
+// not slow, back on land a letter that rolls well, each tap after a short human reaction time
+// drawn from the engine's seeded random numbers. It writes one line of progress to stdout per
+// finished level.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineModule.hpp"
+#include "platform/core/Ref.hpp"
+
+namespace mf {
+class SceneObject;
+}
+
+class PlayerObj;
+
+class AutoPlay : public mf::EngineModule {
+public:
+    static constexpr const char* FLAG = "--autoplay";
+    // Letters in the order the bot prefers them: the best roller on land, and the best of the
+    // letters that water does not slow.
+    static constexpr const char* LAND_LETTER = "S";
+    static constexpr const char* WATER_LETTER = "Z";
+    static constexpr float MIN_REACTION_SECONDS = 0.15f;
+    static constexpr float MAX_REACTION_SECONDS = 0.45f;
+    // How far ahead of a pool (in seconds at the racer's present speed, and at least in units)
+    // the bot already wants its water letter.
+    static constexpr float LOOK_AHEAD_SECONDS = 0.6f;
+    static constexpr float LOOK_AHEAD_MIN_UNITS = 2.0f;
+
+    // Where progress lines go; stdout unless replaced (tests).
+    std::function<void(const std::string&)> output;
+
+    AutoPlay();
+
+    // The letter the bot wants for a racer at z moving at `speed` units/s along z.
+    std::string WantedLetter(float z, float speed) const;
+    int taps() const { return taps_; }
+    int levelsFinished() const { return levelsFinished_; }
+
+    void OnFrameStart(mf::Engine& engine) override;
+
+private:
+    struct Span {
+        float start, end;
+    };
+    void BeginRace(mf::Engine& engine, PlayerObj& racer);
+    void FinishRace(mf::Engine& engine);
+    void Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter);
+    void FindPools(mf::Engine& engine);
+
+    mf::Ref<PlayerObj> racer_;
+    mf::Ref<mf::SceneObject> racerObject_;
+    bool racing_ = false;
+    std::vector<Span> pools_;
+    std::string pending_;       // the letter the bot is about to tap
+    double tapAt_ = 0;          // game time of that tap
+    int taps_ = 0;
+    int raceTaps_ = 0;
+    int levelsFinished_ = 0;
+};

@@ -1,0 +1,282 @@
+#include "race/PlayerObj.hpp"
+
+#include <cctype>
+
+#include "app/GameManager.hpp"
+#include "app/LevelManager.hpp"
+#include "hud/GemGet.hpp"
+#include "hud/PraiseImage.hpp"
+#include "hud/PraiseText.hpp"
+#include "platform/assets/Instantiate.hpp"
+#include "platform/assets/Resources.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Collision.hpp"
+#include "platform/physics/ConstantForce.hpp"
+#include "platform/physics/RigidBody.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/TrailRenderer.hpp"
+#include "platform/tween/Tweens.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "race/EnemyObj.hpp"
+#include "race/PlayerSet.hpp"
+#include "race/RaceHaptics.hpp"
+#include "race/Utility.hpp"
+
+MF_REGISTER_COMPONENT(PlayerObj)
+
+namespace {
+
+constexpr const char* SKIN_PATH = "Prefabs/Skins/Skin-";
+constexpr const char* PRAISE_TEXT_VARIANT = "Prasise-Text";
+constexpr const char* PRAISE_EMOJI_VARIANT = "Prasise-Emoji";
+
+// The play screen outlives the levels, so a level template cannot point at its objects; the
+// racer takes them by name when the template leaves them unset.
+constexpr const char* KEY_CANVAS_NAME = "KeyResetCanvas";
+constexpr const char* MAIN_CANVAS_NAME = "Main Canvas";
+constexpr const char* PRAISE_TEXT_NAME = "PraiseText";
+constexpr const char* PRAISE_IMAGE_NAME = "PraiseImage";
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The first descendant of that name, active or not, depth first.
+mf::SceneObject* FindDescendant(const mf::SceneObject& root, std::string_view name) {
+    for (const auto& child : root.children()) {
+        if (child->name() == name) return child.get();
+        if (mf::SceneObject* found = FindDescendant(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+EnemyObj* PlayerObj::enemy() const { return _enemy.Get(); }
+
+void PlayerObj::Start() {
+    _rigidBody = GetComponent<mf::RigidBody>();
+    _constantForce = GetComponent<mf::ConstantForce>();
+    mf::Scene& scene = gameObject().scene();
+    if (mf::SceneObject* lm = scene.Find("LevelManager")) _levelManager = lm->GetComponent<LevelManager>();
+    if (!keyCanvas) keyCanvas = scene.Find(KEY_CANVAS_NAME);
+    if (!_praiseText || !_praiseImage) {
+        if (mf::SceneObject* canvas = scene.Find(MAIN_CANVAS_NAME)) {
+            if (!_praiseText)
+                if (mf::SceneObject* o = FindDescendant(*canvas, PRAISE_TEXT_NAME)) _praiseText = o->GetComponent<mf::Text>();
+            if (!_praiseImage)
+                if (mf::SceneObject* o = FindDescendant(*canvas, PRAISE_IMAGE_NAME))
+                    _praiseImage = o->GetComponent<mf::Image>();
+        }
+    }
+    if (_enemy) _enemy->StartMove();
+    if (_rigidBody) {
+        _rigidBody->SetIsKinematic(false);
+        _inWaterBeforeDrag = _rigidBody->drag();
+    }
+    if (_constantForce) _constantForce->SetEnabled(true);
+}
+
+void PlayerObj::SkinChange(int skinNo) {
+    if (!_alphabetMeshsPalent) {
+        mf::Log::Error("PlayerObj: no body parent to load skin " + std::to_string(skinNo) + " under");
+        return;
+    }
+    auto* resources = engine().FindModule<mf::Resources>();
+    std::string path = SKIN_PATH + std::to_string(skinNo);
+    if (skinNo != 0 && (!resources || !resources->Exists(path))) {
+        mf::Log::Warning("PlayerObj: no skin template at \"" + path + "\"; skin 0 is shown instead");
+        path = std::string(SKIN_PATH) + "0";
+    }
+    mf::SceneObject* skin = mf::Instantiate(engine(), path, _alphabetMeshsPalent.Get());
+    if (!skin) return;  // the failure is already in the log
+    // A second skin replaces the first instead of showing two bodies at once.
+    for (const auto& old : _alphabetList)
+        if (old && old->parent() && old->parent() != skin) gameObject().scene().Destroy(old->parent());
+    _alphabetList.clear();
+    skin->transform().SetLocalPosition({0, 0, 0});
+    skin->transform().SetLocalEulerAngles({0, 0, 0});
+    for (const auto& child : skin->children()) _alphabetList.emplace_back(child.get());
+    currentAlphabet = nullptr;
+    for (const auto& letter : _alphabetList)
+        if (letter->name() == "A") {
+            currentAlphabet = letter;
+            break;
+        }
+    if (!currentAlphabet && !_alphabetList.empty()) {
+        mf::Log::Warning("PlayerObj: skin \"" + path + "\" has no letter A; its first letter is shown");
+        currentAlphabet = _alphabetList.front();
+        currentAlphabet->SetActive(true);
+    }
+    const std::string shown = currentAlphabet ? currentAlphabet->name() : "A";
+    _isAffectedWaterDrag = Marrowfen::Utility::IsAffectedWaterDrag(shown);
+    _isAffectedStrongWaterDrag = Marrowfen::Utility::IsAffectedStrongWaterDrag(shown);
+}
+
+void PlayerObj::UpdateMesh(std::string key) {
+    if (IsDestroyPending()) return;
+    const std::string name = Upper(key);
+    mf::SceneObject* found = nullptr;
+    for (const auto& letter : _alphabetList)
+        if (letter && letter->name() == name) {
+            found = letter.Get();
+            break;
+        }
+    if (!found) return;
+    if (currentAlphabet) currentAlphabet->SetActive(false);
+    currentAlphabet = found;
+    found->SetActive(true);
+    UpdateMeshAnimation();
+    _isAffectedWaterDrag = Marrowfen::Utility::IsAffectedWaterDrag(key);
+    _isAffectedStrongWaterDrag = Marrowfen::Utility::IsAffectedStrongWaterDrag(key);
+}
+
+void PlayerObj::UpdateMeshAnimation() {
+    mf::Transform& t = transform();
+    mf::Tweens::KillTweensOf(gameObject());
+    t.SetLocalScale({1, 1, 1});
+    mf::Tweens::Scale(t, {1.3f, 1.3f, 1.3f}, 0.08f)
+        .SetLoops(2, mf::LoopType::Yoyo)
+        .SetEase(mf::Ease::InOutBounce)
+        .Restart();
+    if (_particle) _particle->Play();
+    RaceHaptics::Play(*this, RaceHaptics::Kind::MediumImpact);
+    ShowPraise();
+}
+
+void PlayerObj::ShowPraise() {
+    GameManager* gm = gameManager();
+    if (!gm) return;
+    std::optional<std::string> variant = gm->PrasiseABTest();
+    if (!variant) return;
+    if (*variant == PRAISE_TEXT_VARIANT) {
+        if (_praiseText) PraiseText::SpawnPopup(*_praiseText);
+    } else if (*variant == PRAISE_EMOJI_VARIANT) {
+        if (_praiseImage && _praiseText) PraiseImage::SpawnPopup(*_praiseImage, *_praiseText);
+    }
+}
+
+GameManager* PlayerObj::gameManager() const {
+    if (mf::SceneObject* gm = gameObject().scene().Find("GameManager")) return gm->GetComponent<GameManager>();
+    return nullptr;
+}
+
+bool PlayerObj::IsLost() const {
+    GameManager* gm = _levelManager ? _levelManager->gameManager() : nullptr;
+    return gm && gm->lose;
+}
+
+void PlayerObj::SetTrail(bool on) {
+    if (auto* trail = GetComponent<mf::TrailRenderer>()) trail->emitting = on;
+}
+
+void PlayerObj::RemoveEnemy() {
+    if (EnemyObj* e = _enemy.Get()) gameObject().scene().Destroy(e);
+}
+
+void PlayerObj::OnCollisionEnter(const mf::Collision& collision) {
+    RaceHaptics::Play(*this, RaceHaptics::Kind::MediumImpact);
+    if (collision.gameObject().CompareTag("Ice") && _iceParticle) _iceParticle->Play();
+}
+
+void PlayerObj::OnTriggerEnter(mf::Collider& other) {
+    // The racer has finished: its component goes at the end of this frame.
+    if (IsDestroyPending()) return;
+    const mf::SceneObject& o = other.gameObject();
+    if (o.CompareTag("Goal")) OnGoal();
+    if (o.CompareTag("GoalJump") && !IsDestroyPending()) OnGoalJump(other);
+    if (o.CompareTag("GoalGame")) OnGoalGame(other);
+    if (o.CompareTag("Gem")) OnGem(other);
+}
+
+void PlayerObj::OnGoal() {
+    if (!IsLost() && _playerSet) _playerSet->GoalEffect();
+    if (_constantForce) _constantForce->SetTorque({0, 0, 0});
+    if (_rigidBody) _rigidBody->SetUseGravity(true);
+    if (_levelManager) _levelManager->ShowLevelComplete();
+    RemoveEnemy();
+    gameObject().scene().Destroy(this);
+}
+
+void PlayerObj::OnGoalJump(mf::Collider& trigger) {
+    (void)trigger;  // its goal game (gate and camera) hooks in here
+    if (IsLost()) {
+        if (_constantForce) {
+            _constantForce->SetForce({0, -30, 0});
+            _constantForce->SetTorque({0, 0, 0});
+        }
+        if (_levelManager) _levelManager->ShowLevelComplete();
+        gameObject().scene().Destroy(this);
+    } else {
+        if (_alphabetMeshsPalent)
+            mf::Tweens::Scale(_alphabetMeshsPalent->transform(), {8, 8, 8}, 0.5f).SetEase(mf::Ease::InOutBounce);
+        if (_rigidBody) {
+            _rigidBody->SetVelocity({0, 0, 0});
+            _rigidBody->AddForce({0, 1500, 1000}, mf::ForceMode::Acceleration);
+        }
+        if (_constantForce) {
+            _constantForce->SetForce({0, -15, 1});
+            _constantForce->SetTorque({0, 0, 0});
+        }
+        if (_playerSet) _playerSet->GoalEffect();
+        SetTrail(true);
+        if (keyCanvas) mf::Tweens::LocalMoveY(keyCanvas->transform(), -300, 1);
+    }
+    RemoveEnemy();
+}
+
+void PlayerObj::OnGoalGame(mf::Collider& trigger) {
+    (void)trigger;  // the cup's payout hooks in here and reports the level end when it is done
+    if (_levelComplete) return;
+    _levelComplete = true;
+    RaceHaptics::Play(*this, RaceHaptics::Kind::Success);
+    if (_playerSet) _playerSet->GoalEffect();
+}
+
+void PlayerObj::OnGem(mf::Collider& trigger) {
+    mf::SceneObject& t = trigger.gameObject();
+    mf::SceneObject* gem = t.parent() ? t.parent() : &t;
+    // Two racers (or two triggers of one gem) in the same frame take it once.
+    if (gem->IsDestroyPending()) return;
+    gameObject().scene().Destroy(gem);
+    if (mf::SceneObject* counter = gameObject().scene().Find("GemCounter"))
+        if (auto* gems = counter->GetComponent<GemGet>()) gems->MoveCountGem(1, t.transform().position());
+    RaceHaptics::Play(*this, RaceHaptics::Kind::LightImpact);
+}
+
+void PlayerObj::OnTriggerStay(mf::Collider& other) {
+    if (!other.gameObject().CompareTag("PoolWater")) return;
+    if (_rigidBody) {
+        float drag = _inWaterBeforeDrag;
+        if (_isAffectedWaterDrag) drag = _isAffectedStrongWaterDrag ? IN_STRONG_WATER_DRAG : IN_WATER_DRAG;
+        _rigidBody->SetDrag(drag);
+    }
+    if (_waterSplashParticle && !_waterSplashParticle->isPlaying()) _waterSplashParticle->Play();
+}
+
+void PlayerObj::OnTriggerExit(mf::Collider& other) {
+    if (!other.gameObject().CompareTag("PoolWater")) return;
+    mf::Log::Info("水から出た");
+    if (_rigidBody) _rigidBody->SetDrag(_inWaterBeforeDrag);
+    if (_waterSplashParticle) _waterSplashParticle->Stop();
+}
+
+void PlayerObj::Giant() {
+    if (_alphabetMeshsPalent)
+        mf::Tweens::Scale(_alphabetMeshsPalent->transform(), {15, 15, 15}, 1).SetEase(mf::Ease::InOutBounce);
+    SetTrail(true);
+    if (_superParticle) _superParticle->Play();
+}
+
+void PlayerObj::HighSpeed() {
+    if (_constantForce) {
+        _constantForce->SetForce({0, -30, 30});
+        _constantForce->SetTorque({1000, 0, 0});
+    }
+    SetTrail(true);
+    if (_superParticle) _superParticle->Play();
+}
