@@ -37,8 +37,8 @@ constexpr const char* PRAISE_EMOJI_VARIANT = "Prasise-Emoji";
 // racer takes them by name when the template leaves them unset.
 constexpr const char* KEY_CANVAS_NAME = "KeyResetCanvas";
 constexpr const char* MAIN_CANVAS_NAME = "Main Canvas";
-constexpr const char* PRAISE_TEXT_NAME = "PraiseText";
-constexpr const char* PRAISE_IMAGE_NAME = "PraiseImage";
+constexpr const char* PRAISE_TEXT_NAME = "PraisePopupText";
+constexpr const char* PRAISE_IMAGE_NAME = "PraisePopupImage";
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -144,7 +144,7 @@ void PlayerObj::UpdateMeshAnimation() {
         .SetEase(mf::Ease::InOutBounce)
         .Restart();
     if (_particle) _particle->Play();
-    RaceHaptics::Play(*this, RaceHaptics::Kind::MediumImpact);
+    RaceHaptics::Play(*this, mf::HapticType::MediumImpact);
     ShowPraise();
 }
 
@@ -179,7 +179,7 @@ void PlayerObj::RemoveEnemy() {
 }
 
 void PlayerObj::OnCollisionEnter(const mf::Collision& collision) {
-    RaceHaptics::Play(*this, RaceHaptics::Kind::MediumImpact);
+    RaceHaptics::Play(*this, mf::HapticType::MediumImpact);
     if (collision.gameObject().CompareTag("Ice") && _iceParticle) _iceParticle->Play();
 }
 
@@ -233,7 +233,7 @@ void PlayerObj::OnGoalGame(mf::Collider& trigger) {
     (void)trigger;  // the cup's payout hooks in here and reports the level end when it is done
     if (_levelComplete) return;
     _levelComplete = true;
-    RaceHaptics::Play(*this, RaceHaptics::Kind::Success);
+    RaceHaptics::Play(*this, mf::HapticType::Success);
     if (_playerSet) _playerSet->GoalEffect();
 }
 
@@ -245,7 +245,7 @@ void PlayerObj::OnGem(mf::Collider& trigger) {
     gameObject().scene().Destroy(gem);
     if (mf::SceneObject* counter = gameObject().scene().Find("GemCounter"))
         if (auto* gems = counter->GetComponent<GemGet>()) gems->MoveCountGem(1, t.transform().position());
-    RaceHaptics::Play(*this, RaceHaptics::Kind::LightImpact);
+    RaceHaptics::Play(*this, mf::HapticType::LightImpact);
 }
 
 void PlayerObj::OnTriggerStay(mf::Collider& other) {

@@ -6,7 +6,7 @@
 MF_REGISTER_COMPONENT(PlayerSet)
 
 void PlayerSet::GoalEffect() {
-    RaceHaptics::Play(*this, RaceHaptics::Kind::Success);
+    RaceHaptics::Play(*this, mf::HapticType::Success);
     mf::SceneObject* player = playerObj.Get();
     for (mf::ParticleSystem* p : {_paricle1.Get(), _paricle2.Get()})
         if (p && player) p->transform().SetPosition(player->transform().position());

@@ -1,8 +1,7 @@
 #include "race/RaceHaptics.hpp"
 
-#include "platform/core/Component.hpp"
+#include "platform/core/Engine.hpp"
 
-void RaceHaptics::Play(const mf::Component& from, Kind kind) {
-    (void)from;
-    (void)kind;
+void RaceHaptics::Play(const mf::Component& from, mf::HapticType type) {
+    if (auto* haptics = from.engine().FindModule<mf::Haptics>()) haptics->Play(type);
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The race's one way to the device's haptics, so that the racer, the racer set and the goal
-// games name their feedback in one vocabulary.
+// The race's way to the device's haptics: a component plays a feedback on its engine's haptics
+// library, and nothing happens in an engine without one.
+#include "platform/device/Haptics.hpp"
+
 namespace mf {
 class Component;
 }
 
 class RaceHaptics {
 public:
-    enum class Kind { Success, LightImpact, MediumImpact };
-    static void Play(const mf::Component& from, Kind kind);
+    static void Play(const mf::Component& from, mf::HapticType type);
 };
