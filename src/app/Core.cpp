@@ -1,9 +1,10 @@
 #include "app/Core.hpp"
 
 #include "ads/AdManager.hpp"
+#include "ads/FirebaseAdAnalyticsSink.hpp"
+#include "ads/SecretConfig.hpp"
 #include "analytics/FirebaseWrapper.hpp"
 #include "analytics/TestGroups.hpp"
-#include "app/FirebaseAdSink.hpp"
 #include "app/GdprDialog.hpp"
 #include "persistence/FileWriter.hpp"
 #include "persistence/SaveData.hpp"
@@ -15,42 +16,6 @@
 #include "platform/ui/Canvas.hpp"
 
 MF_REGISTER_COMPONENT(Core)
-
-namespace {
-
-// The keys the ad manager is initialised with, from the "SecretConfig" text asset. A missing
-// asset is silent and a malformed one is logged; either way the keys stay empty and the game
-// runs without ads.
-struct AdKeys {
-    std::string maxSdkKey;
-    std::string maxInterstitialAdUnitIdAndroid;
-    std::string maxRewardedAdUnitIdAndroid;
-    std::string maxBannerAdUnitIdAndroid;
-    std::string tenjinApiKey;
-};
-
-AdKeys LoadAdKeys(const mf::Engine& engine) {
-    AdKeys keys;
-    auto* resources = engine.FindModule<mf::Resources>();
-    std::optional<std::string> text = resources ? resources->LoadText("SecretConfig") : std::nullopt;
-    if (!text) return keys;
-    mf::Json doc = mf::Json::parse(*text, nullptr, false);
-    if (!doc.is_object()) {
-        mf::Log::Error("Core: the SecretConfig asset is not a JSON object; ads stay off");
-        return keys;
-    }
-    auto read = [&doc](const char* name, std::string& out) {
-        if (auto it = doc.find(name); it != doc.end() && it->is_string()) out = it->get<std::string>();
-    };
-    read("maxSdkKey", keys.maxSdkKey);
-    read("maxInterstitialAdUnitIdAndroid", keys.maxInterstitialAdUnitIdAndroid);
-    read("maxRewardedAdUnitIdAndroid", keys.maxRewardedAdUnitIdAndroid);
-    read("maxBannerAdUnitIdAndroid", keys.maxBannerAdUnitIdAndroid);
-    read("tenjinApiKey", keys.tenjinApiKey);
-    return keys;
-}
-
-}  // namespace
 
 Core::Core() = default;
 Core::~Core() = default;
@@ -85,12 +50,14 @@ mf::Routine Core::CoInit() {
     // (The frame-time label is hidden here once the container's template carries it.)
     fileWriter_ = std::make_unique<Orbel::FileWriter>(storage->writer());
     firebase_ = std::make_unique<Orbel::FirebaseWrapper>(engine(), *fileWriter_);
-    adManager_ = std::make_unique<Orbel::AdManager>(engine(), std::make_unique<FirebaseAdSink>(*firebase_));
+    adManager_ = std::make_unique<Orbel::AdManager>(engine(), std::make_unique<Orbel::FirebaseAdAnalyticsSink>(*firebase_));
 
-    AdKeys keys = LoadAdKeys(engine());
+    auto* resources = engine().FindModule<mf::Resources>();
+    Orbel::SecretConfig keys = resources ? Orbel::SecretConfig::Load(*resources) : Orbel::SecretConfig{};
     // The Android unit ids on every platform.
-    adManager_->Initialize(keys.maxSdkKey, keys.maxInterstitialAdUnitIdAndroid, keys.maxRewardedAdUnitIdAndroid,
-                           keys.maxBannerAdUnitIdAndroid, keys.tenjinApiKey);
+    adManager_->Initialize(keys.maxSdkKey.value_or(""), keys.maxInterstitialAdUnitIdAndroid.value_or(""),
+                           keys.maxRewardedAdUnitIdAndroid.value_or(""), keys.maxBannerAdUnitIdAndroid.value_or(""),
+                           keys.tenjinApiKey.value_or(""));
 
     co_await WaitWithLimit([this] { return !SdkReady(); },
                            "Core: the ad SDK is not ready after 10 s; the game goes on without ads until it is");
