@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RaceFixture.hpp"
+#include "platform/input/KeyBinding.hpp"
+#include "platform/ui/Button.hpp"
+#include "race/AutoPlay.hpp"
+#include "race/KeyCanvas.hpp"
+
+namespace race_test {
+
+class AutoPlayTest : public RaceFixture {
+protected:
+    void SetUp() override {
+        AddGameManager();
+        gameManager->_level0 = {"Prefabs/Levels/_level0"};
+        gameManager->_levelListB = {{"Prefabs/Levels/_level0"}, {"Prefabs/Levels/B/Level-01"}};
+        bot = &engine.AddModule<AutoPlay>();
+        bot->output = [this](const std::string& line) { lines.push_back(line); };
+    }
+    // The play screen's letter keys: one button per letter, bound to its keyboard key and
+    // handing its letter to the key canvas, as the main scene has them.
+    void AddKeys() {
+        mf::SceneObject* canvas = scene().CreateObject("KeyResetCanvas");
+        canvas->AddComponent<KeyCanvas>();
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            mf::SceneObject* key = scene().CreateObject(std::string("Key-") + c, canvas);
+            auto* b = key->AddComponent<mf::Button>();
+            b->onClick.persistentCalls.push_back({canvas, "KeyCanvas", "CallUpdateMesh", std::string(1, c)});
+            b->onClick.AddListener([this, c] { clicks += c; });
+            key->AddComponent<mf::KeyBinding>()->key = std::string(1, c);
+        }
+    }
+    // Steps until the racer has finished (or two minutes have passed).
+    void Race() {
+        mf::Ref<PlayerObj> racer = player;
+        for (int frame = 0; racer && frame < 60 * 120; ++frame) StepFrames(1);
+        StepFrames(2);
+    }
+    AutoPlay* bot = nullptr;
+    std::vector<std::string> lines;
+    std::string clicks;
+};
+
+// The bot taps the buttons a player would: the water letter before a pool, the land letter
+// after it, every tap a click of that letter's button, and one line when the level is over.
+TEST_F(AutoPlayTest, TapsTheLetterButtonsAndReportsTheFinishedLevel) {
+    AddKeys();
+    ASSERT_NE(LoadLevel("Prefabs/Levels/_level0"), nullptr);
+    Race();
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_EQ(static_cast<int>(clicks.size()), bot->taps());
+    for (char c : clicks) EXPECT_TRUE(c == AutoPlay::LAND_LETTER[0] || c == AutoPlay::WATER_LETTER[0]) << c;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("autoplay: level 1 won in ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("(Prefabs/Levels/_level0, "), std::string::npos) << lines[0];
+}
+
+TEST_F(AutoPlayTest, WantsTheWaterLetterJustBeforeAndInsideAPool) {
+    LoadLevel("Prefabs/Levels/_level0");
+    StepFrames(1);  // the bot finds the level's pools
+    mf::SceneObject* pool = scene().FindWithTag("PoolWater");
+    ASSERT_NE(pool, nullptr);
+    const float mid = pool->transform().position().z;
+    EXPECT_EQ(bot->WantedLetter(mid, 10), AutoPlay::WATER_LETTER);
+    EXPECT_EQ(bot->WantedLetter(mid - 25, 10), AutoPlay::WATER_LETTER);  // 5 units short at 10 units/s
+    EXPECT_EQ(bot->WantedLetter(mid - 30, 0), AutoPlay::LAND_LETTER);
+    EXPECT_EQ(bot->WantedLetter(mid + 21, 10), AutoPlay::LAND_LETTER);
+}
+
+// A level destroyed while the racer still races was abandoned: no line for it.
+TEST_F(AutoPlayTest, OneLinePerFinishedLevelOnly) {
+    mf::SceneObject* level = LoadLevel("Prefabs/Levels/_level0");
+    StepSeconds(3);
+    scene().Destroy(level);
+    StepFrames(3);
+    EXPECT_TRUE(lines.empty());
+    LoadLevel("Prefabs/Levels/_level0");
+    Race();
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+// The same seed gives the same taps at the same moments and so the same race.
+TEST(AutoPlayDeterminism, SameSeedSameRace) {
+    auto run = [](uint64_t seed) {
+        struct Run : AutoPlayTest {
+            void TestBody() override {}
+            std::vector<std::string> Go(uint64_t s) {
+                SetUp();
+                engine.random().SetSeed(s);
+                LoadLevel("Prefabs/Levels/B/Level-01");
+                Race();
+                return lines;
+            }
+        } r;
+        return r.Go(seed);
+    };
+    auto first = run(7), second = run(7);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace race_test
