@@ -197,11 +197,10 @@ void GlRenderer::OnRender(Engine& engine) {
     Color clear = cam ? cam->backgroundColor() : Color::Black();
     ClearColor(clear.r, clear.g, clear.b, 1);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam) {
-        DrawSky(engine, clear, cam->clearFlags() == CameraClearFlags::Skybox);
-        DrawScene(engine);
-    }
-    DrawCanvases(engine);
+    if (cam) DrawSky(engine, clear, cam->clearFlags() == CameraClearFlags::Skybox);
+    DrawCanvases(engine, true);
+    if (cam) DrawScene(engine);
+    DrawCanvases(engine, false);
 }
 
 void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {
@@ -413,12 +412,14 @@ const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources, const
     return stored.id ? &stored : nullptr;
 }
 
-void GlRenderer::DrawCanvases(Engine& engine) {
+void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
     std::vector<Canvas*> roots;
     for (const auto& root : engine.scene().roots())
         WalkActive(*root, [&](SceneObject& o) {
             auto* c = o.GetComponent<Canvas>();
-            if (c && c->IsActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting)) roots.push_back(c);
+            if (c && c->IsActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting) &&
+                (c->EffectiveSortingOrder() < 0) == behind)
+                roots.push_back(c);
         });
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();

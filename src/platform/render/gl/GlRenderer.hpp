@@ -1,7 +1,8 @@
 #pragma once
-// Draws a frame with OpenGL 3.3 core: the course from the main camera (toon-shaded meshes with a
-// rim light, see-through water after everything solid, particles and trails), then every
-// canvas in sorting order (images and texts). An engine module: it draws in the frame's render
+// Draws a frame with OpenGL 3.3 core: canvases with a negative sorting order first, as
+// backdrops behind the course (the game's "BG"); then the course from the main camera
+// (toon-shaded meshes with a rim light, see-through water after everything solid, particles and
+// trails); then every other canvas in sorting order (images and texts). An engine module: it draws in the frame's render
 // stage; the host owns the window and the context, presents the picture and takes screenshots.
 #include <map>
 #include <memory>
@@ -62,7 +63,8 @@ private:
     void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time);
     void DrawParticles(Engine& engine, const Matrix4x4& viewProj);
     void DrawTrails(Engine& engine, const Matrix4x4& viewProj, Vector3 cameraPos);
-    void DrawCanvases(Engine& engine);
+    // Canvases whose sorting order is below zero (`behind`) or at zero and above.
+    void DrawCanvases(Engine& engine, bool behind);
     void DrawCanvasTree(Engine& engine, SceneObject& object, const Canvas& root, float pixelsPerUnit);
     void DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture, bool alphaTexture);
     void DrawText(Engine& engine, SceneObject& object, float pixelsPerUnit);
