@@ -207,4 +207,25 @@ TEST_F(MaxSdkWrapperDummyTest, TheFailurePathsReachTheManager) {
     }
 }
 
+TEST_F(MaxSdkWrapperDummyTest, TheSimulatedScreenGoesWithItsAdapterAndOutlivesNothing) {
+    auto dummy = std::make_unique<MaxSdkWrapperDummy>(Callbacks{}, parent->transform(), false);
+    dummy->Start();
+    mf::SceneObject* canvas = scene().Find("Core/dummyAdCanvas");
+    ASSERT_NE(canvas, nullptr);
+    mf::Ref<mf::SceneObject> ref(canvas);
+    dummy.reset();
+    StepFrames(1);
+    EXPECT_TRUE(ref.IsNull());
+
+    // The other way round: the scene takes the canvas first; the adapter then has nothing to do.
+    dummy = std::make_unique<MaxSdkWrapperDummy>(Callbacks{}, parent->transform(), false);
+    dummy->Start();
+    scene().Destroy(parent);
+    StepFrames(1);
+    EXPECT_TRUE(dummy->StartBanner());
+    dummy->HideBanner();
+    dummy.reset();
+    StepFrames(1);
+}
+
 }  // namespace
