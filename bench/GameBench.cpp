@@ -113,6 +113,7 @@ BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLevel(benchmark::State& state) {
     QuietLog quiet;
+    double totalVirtual = 0, totalWall = 0;
     for (auto _ : state) {
         HeadlessGame game(true);
         if (!game.ok() || !game.RunUntilRacing()) {
@@ -134,9 +135,11 @@ void BM_WholeLevel(benchmark::State& state) {
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         double virtualSeconds = game.engine().time().unscaledTime - virtualStart;
         state.SetIterationTime(wall);
-        state.counters["level_s"] = virtualSeconds;
-        state.counters["x_realtime"] = wall > 0 ? virtualSeconds / wall : 0;
+        totalVirtual += virtualSeconds;
+        totalWall += wall;
     }
+    state.counters["level_s"] = totalVirtual / static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = totalWall > 0 ? totalVirtual / totalWall : 0;
 }
 BENCHMARK(BM_WholeLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
