@@ -55,8 +55,8 @@ std::vector<Piece> CourseTriggers() {
     const Vector3 along = tilt * Vector3{0, 0, 1}, up = tilt * Vector3{0, 1, 0};
     for (int i = 0; i < TRIGGERS; ++i) {
         bool pool = i % 8 == 7;
-        out.push_back({along * (6.0f + i * 9) + up * (pool ? 0.5f : 1.0f) + Vector3{(i % 5 - 2) * 1.5f, 0, 0},
-                       pool ? Vector3{10, 1, 6} : Vector3{1, 1, 1}, tilt});
+        out.push_back({along * (6.0f + i * 9) + up * (pool ? 0.5f : 1.0f) + Vector3{i % 2 ? 2.0f : -2.0f, 0, 0},
+                       pool ? Vector3{10, 1, 12} : Vector3{1, 1, 1}, tilt});
     }
     return out;
 }
@@ -113,6 +113,7 @@ struct LayerScene {
 void BM_PhysicsLayerStep(benchmark::State& state) {
     LayerScene scene;
     int step = 0;
+    double overlaps = 0, touches = 0;
     for (auto _ : state) {
         if (++step % STEPS_PER_RUN == 0) {
             state.PauseTiming();
@@ -120,9 +121,12 @@ void BM_PhysicsLayerStep(benchmark::State& state) {
             state.ResumeTiming();
         }
         scene.physics->Simulate(STEP);
+        overlaps += static_cast<double>(scene.physics->TriggerPairCount());
+        touches += static_cast<double>(scene.physics->TouchCount());
     }
-    state.counters["triggerPairs"] = static_cast<double>(scene.physics->TriggerPairCount());
-    state.counters["z"] = scene.racers[0]->transform().position().z;
+    // Per step, on average: the racers really do meet the volumes and the course.
+    state.counters["triggerPairs"] = overlaps / step;
+    state.counters["touches"] = touches / step;
 }
 BENCHMARK(BM_PhysicsLayerStep)->Unit(benchmark::kMicrosecond);
 
@@ -229,7 +233,6 @@ void BM_BareBulletStep(benchmark::State& state) {
         }
         scene.Step();
     }
-    state.counters["z"] = scene.racers[0]->getCenterOfMassPosition().z();
 }
 BENCHMARK(BM_BareBulletStep)->ArgName("tuned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

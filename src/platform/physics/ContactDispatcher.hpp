@@ -5,6 +5,7 @@
 // boxes enters a volume once, and swapping the letter's boxes inside a volume is no exit.
 // Internal to the physics layer; the rules it follows are written down in Physics.hpp.
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -61,6 +62,9 @@ public:
     // destroyed.
     static void DeliverEnded(const std::vector<Ended>& ended);
 
+    // Whether two world objects touched at the end of the last step: a touch that carries on
+    // needs no description, as nobody is told about it.
+    bool WasTouching(uint64_t a, uint64_t b) const { return touching_.contains(std::minmax(a, b)); }
     size_t TriggerPairCount() const { return triggerPairs_.size(); }
     size_t TouchCount() const { return touching_.size(); }
     void Clear();

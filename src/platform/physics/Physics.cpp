@@ -338,8 +338,8 @@ void Physics::Simulate(float step) {
 void Physics::Prepare() {
     ResolveOwners();
     for (RigidBody* b : bodies_) SyncBody(*b->actor_);
-    for (Collider* c : colliders_)
-        if (c->actor_) SyncStandalone(*c->actor_);
+    for (auto& a : actors_)
+        if (!a->IsBody()) SyncStandalone(*a);
 }
 
 // Which body each collider belongs to. Only colliders that joined since the last step need it,
@@ -610,6 +610,7 @@ void Physics::CollectContacts() {
         if (a->IsTrigger() || b->IsTrigger()) continue;
         auto key = std::minmax(a->serial, b->serial);
         auto [it, isNew] = index.emplace(key, touches.size());
+        const bool described = !contacts_.WasTouching(a->serial, b->serial);
         if (isNew) {
             ContactDispatcher::Touch t{a, b, {}, {}};
             const btManifoldPoint& first = m->getContactPoint(0);
@@ -622,6 +623,7 @@ void Physics::CollectContacts() {
             touches.push_back(std::move(t));
         }
         ContactDispatcher::Touch& t = touches[it->second];
+        if (!described) continue;
         const bool swapped = t.a != a;  // this manifold lists the pair the other way round
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
