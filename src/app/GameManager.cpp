@@ -11,6 +11,7 @@
 #include "hud/GemGet.hpp"
 #include "hud/LevelProgressBar.hpp"
 #include "hud/PraiseText.hpp"
+#include "hud/SurprisePanel.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/assets/Instantiate.hpp"
 #include "platform/core/Engine.hpp"
@@ -19,6 +20,7 @@
 #include "race/EnemyObj.hpp"
 #include "race/PlayerObj.hpp"
 #include "race/PlayerSet.hpp"
+#include "services/StoreReview.hpp"
 
 MF_REGISTER_COMPONENT(GameManager)
 
@@ -213,14 +215,21 @@ mf::Routine GameManager::LevelLoadAd(int lv) {
         co_return;
     }
     // The surprise skin (after won level numbers 3, 7, 11, ...) and the one-time store review
-    // come before the interstitial; both open only once their screens are part of the game:
-    // the surprise panel is the editor's SurprisePanel object.
+    // come before the interstitial. Without a surprise panel in the scene no skin is offered.
     Orbel::SaveData& save = core->saveData();
     if (SurprisePanel && lv == 1 && (save.levelIndex + 1) % SURPRISE_LEVEL_STEP == 0 &&
         core->adManager().RewardedReady()) {
         save.surpriseSkinIndex += 1;
         if (PlayerSet* set = _currentPlayerSet.Get()) set->gameObject().SetActive(false);
-        SurprisePanel->SetActive(true);
+        SurprisePanel->gameObject().SetActive(true);
+        SurprisePanel->SetSkin(save.surpriseSkinIndex);
+        co_return;
+    }
+    if (!save.reviewRequested && save.playTime >= REVIEW_PLAY_TIME_SECONDS) {
+        save.reviewRequested = true;
+        save.Save();
+        co_await Orbel::StoreReview::CoRequestReview(engine());
+        ToNextLevel(lv);
         co_return;
     }
     mf::Ref<GameManager> self(this);
@@ -244,7 +253,7 @@ void GameManager::ShowRewardedSurprise(int no) {
         save.surpriseSkinIndex = no;
         save.Save();
         gm->SendAdComplete("Surprise");
-        if (mf::SceneObject* panel = gm->SurprisePanel.Get()) panel->SetActive(false);
+        if (::SurprisePanel* panel = gm->SurprisePanel.Get()) panel->ClosePanel();
         gm->ToNextLevel(1);
     });
 }

@@ -25,6 +25,7 @@ class GemGet;
 class LevelProgressBar;
 class PlayerSet;
 class PraiseText;
+class SurprisePanel;
 
 class GameManager : public mf::Component {
     MF_COMPONENT(GameManager)
@@ -49,9 +50,8 @@ public:
     std::vector<mf::TemplateRef> _levelListB;
     mf::TemplateRef _level0;
 
-    // Reward placements (editor data). The surprise panel's scene object is the seam for the
-    // skin reward panel; nothing here opens it until that panel exists.
-    mf::Ref<mf::SceneObject> SurprisePanel;
+    // Reward placements (editor data).
+    mf::Ref<::SurprisePanel> SurprisePanel;
     mf::Ref<mf::Button> frozenButton;
     mf::Ref<mf::Button> superSpinButton;
     // Raised when the in-race reward has been earned; editor-bound calls stay on it.

@@ -1,0 +1,44 @@
+#include "diagnostics/FpsView.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/Time.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Orbel {
+
+MF_REGISTER_COMPONENT(FpsView)
+
+namespace {
+
+double Lerp(double a, double b, double t) { return a + (b - a) * std::clamp(t, 0.0, 1.0); }
+
+}  // namespace
+
+void FpsView::Show() {
+    if (text) text->SetEnabled(true);
+}
+
+void FpsView::Hide() {
+    if (text) text->SetEnabled(false);
+}
+
+void FpsView::Update() { AddFrame(time().unscaledDeltaTime); }
+
+void FpsView::AddFrame(float dt) {
+    _frameTime = static_cast<float>(Lerp(_frameTime, dt, interpolation));
+    _frameTimePowered = static_cast<float>(Lerp(_frameTimePowered, std::pow(double(dt), double(spikePower)), interpolation));
+    if (text && text->enabled()) text->text = Label();
+}
+
+std::string FpsView::Label() const {
+    double average = 1.0 / _frameTime;
+    double spike = 1.0 / std::pow(double(_frameTimePowered), 1.0 / spikePower);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "AVG: %.1f\nSPK: %.1f", average, spike);
+    return buffer;
+}
+
+}  // namespace Orbel

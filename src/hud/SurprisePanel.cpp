@@ -1,0 +1,52 @@
+#include "hud/SurprisePanel.hpp"
+
+#include <string>
+
+#include "app/GameManager.hpp"
+#include "platform/assets/Instantiate.hpp"
+#include "platform/assets/Resources.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+
+MF_REGISTER_COMPONENT(SurprisePanel)
+
+void SurprisePanel::SetSkin(int no) {
+    skinNumber = no;
+    if (cameraObj) cameraObj->SetActive(true);
+    if (!_rewardObjParent) {
+        mf::Log::Error("SurprisePanel: no parent to show skin " + std::to_string(no) + " under");
+        return;
+    }
+    mf::SceneObject& parent = *_rewardObjParent;
+    // The skin shown before. Removal waits for the end of the frame, so the first child not
+    // already on its way out is the one shown now.
+    for (const auto& child : parent.children())
+        if (!child->IsDestroyPending()) {
+            gameObject().scene().Destroy(child.get());
+            break;
+        }
+    auto* resources = engine().FindModule<mf::Resources>();
+    if (!resources || !resources->Exists(SKIN_PATH + std::to_string(skinNumber))) skinNumber = 0;
+    mf::SceneObject* skin = mf::Instantiate(engine(), SKIN_PATH + std::to_string(skinNumber), &parent);
+    shown_ = skin;
+    if (!skin) return;  // the failure is already in the log
+    skin->transform().SetLocalPosition({0, 0, 0});
+    skin->transform().SetLocalEulerAngles({0, 0, 0});
+}
+
+void SurprisePanel::ClaimButton() {
+    if (GameManager* gm = _gameManager.Get()) gm->ShowRewardedSurprise(skinNumber);
+}
+
+void SurprisePanel::NoThanksButton() {
+    if (GameManager* gm = _gameManager.Get()) {
+        gm->LevelIndexUpdate(1);
+        gm->LevelLoad();
+    }
+    ClosePanel();
+}
+
+void SurprisePanel::ClosePanel() {
+    if (cameraObj) cameraObj->SetActive(false);
+    gameObject().SetActive(false);
+}

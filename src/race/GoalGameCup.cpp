@@ -1,0 +1,3 @@
+#include "race/GoalGameCup.hpp"
+
+MF_REGISTER_COMPONENT(GoalGameCup)

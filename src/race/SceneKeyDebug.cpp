@@ -1,0 +1,3 @@
+#include "race/SceneKeyDebug.hpp"
+
+MF_REGISTER_COMPONENT(SceneKeyDebug)
