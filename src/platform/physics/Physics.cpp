@@ -353,17 +353,16 @@ void Physics::ResolveOwners() {
     newColliders_.clear();
     ownersDirty_ = false;
     std::vector<ContactDispatcher::Ended> ended;
-    for (Collider* c : todo) {
-        RigidBody* owner = nullptr;
-        for (SceneObject* o = &c->gameObject(); o && !owner; o = o->parent())
-            for (RigidBody* b : o->GetComponents<RigidBody>())
-                if (b->physics_ == this) {
-                    owner = b;
-                    break;
-                }
-        PlaceCollider(*c, owner, ended);
-    }
+    for (Collider* c : todo)
+        if (c->physics_ == this) PlaceCollider(*c, FindOwner(*c), ended);
     ContactDispatcher::DeliverEnded(ended);
+}
+
+RigidBody* Physics::FindOwner(const Collider& c) const {
+    for (SceneObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& component : o->components())
+            if (auto* b = dynamic_cast<RigidBody*>(component.get()); b && b->physics_ == this) return b;
+    return nullptr;
 }
 
 void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended) {
@@ -409,9 +408,16 @@ void Physics::SyncBody(PhysicsActor& a) {
     RigidBody& body = *a.body;
     Transform& t = body.transform();
     bool moved = a.placement.Refresh(t, nullptr);
-    for (auto& m : a.members)
-        if (m.collider && (m.placement.Refresh(m.collider->transform(), &t) || m.collider->shapeChanged_))
+    for (auto& m : a.members) {
+        if (!m.collider) continue;
+        if (m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
+            // Moved under another body (or out of this one): it changes hands at the next step.
+            if (FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
+        } else if (m.collider->shapeChanged_) {
+            a.compoundDirty = true;
+        }
+    }
     if (moved && !(t.lossyScale() == a.builtScale)) a.compoundDirty = true;
     if (a.compoundDirty) {
         RebuildCompound(a);
@@ -499,6 +505,7 @@ void Physics::SyncStandalone(PhysicsActor& a) {
     Transform& t = *a.transform;
     bool moved = a.placement.Refresh(t, nullptr);
     if (!moved && !c.shapeChanged_ && a.inWorld) return;
+    if (moved && a.inWorld && FindOwner(c) != a.triggerBody) newColliders_.push_back(&c);  // re-parented
     ColliderShape s = c.Shape(t.lossyScale());
     if (!a.shape || c.shapeChanged_ || !(s == a.builtShape)) {
         auto shape = MakeBulletShape(s);

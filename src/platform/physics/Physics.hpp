@@ -8,9 +8,10 @@
 // stepped with the same inputs gives the same trajectories and call-ins, bit for bit.
 //
 // One step, in this order:
-//   1. bodies and colliders that joined, left, moved, were scaled or re-parented since the
-//      last step are brought into the world (kinematic bodies and static colliders take their
-//      transforms; a moved dynamic body is teleported);
+//   1. bodies and colliders that joined, left, moved or were scaled since the last step are
+//      brought into the world (kinematic bodies and static colliders take their transforms; a
+//      moved dynamic body is teleported); a collider moved under another body (or out from
+//      under its body) joins its new body's compound at the step after the one that sees it;
 //   2. forces, gravity and drag update the velocities (see RigidBody.hpp);
 //   3. the solver moves the dynamic bodies; their transforms are written back;
 //   4. call-ins, each pair in the order its two world objects were made:
@@ -92,6 +93,7 @@ private:
     // Step stages.
     void Prepare();
     void ResolveOwners();
+    RigidBody* FindOwner(const Collider& c) const;
     void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
     void SyncBody(PhysicsActor& a);
     void SyncStandalone(PhysicsActor& a);

@@ -10,7 +10,8 @@ bool TransformSnapshot::Refresh(const Transform& t, const Transform* stop) {
     bool changed = !recorded_;
     recorded_ = true;
     size_t i = 0;
-    for (const Transform* at = &t; at && at != stop; at = at->parent(), ++i) {
+    const Transform* at = &t;
+    for (; at && at != stop; at = at->parent(), ++i) {
         Link link{at->localPosition(), at->localRotation(), at->localScale()};
         if (i >= INLINE_LINKS && i - INLINE_LINKS >= far_.size()) far_.emplace_back();
         Link& kept = At(i);
@@ -22,6 +23,12 @@ bool TransformSnapshot::Refresh(const Transform& t, const Transform* stop) {
     if (i != count_) {
         changed = true;
         count_ = i;
+    }
+    // Taken out from under `stop`, a chain may keep the same values and still mean another place.
+    const bool underStop = at == stop;
+    if (underStop != underStop_) {
+        changed = true;
+        underStop_ = underStop;
     }
     return changed;
 }

@@ -35,6 +35,7 @@ private:
     std::array<Link, INLINE_LINKS> near_{};
     std::vector<Link> far_;
     size_t count_ = 0;
+    bool underStop_ = true;
     bool recorded_ = false;
 };
 

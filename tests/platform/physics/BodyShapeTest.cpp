@@ -239,3 +239,24 @@ TEST(DeterminismTest, TwoIdenticalRunsEndBitIdentical) {
 }
 
 }  // namespace mf::test
+
+namespace mf::test {
+
+TEST_F(BodyShapeTest, AColliderMovedUnderABodyJoinsItsCompound) {
+    SceneObject* crate = StaticBox("Crate", {4, 0, 0}, {1, 1, 1});
+    SceneObject* cart = Ball("Cart", {0, 0, 0});
+    auto* body = cart->GetComponent<RigidBody>();
+    Steps(1);
+    EXPECT_NEAR(body->worldCenterOfMass().x, 0, 1e-5f);
+    crate->transform().SetParent(&cart->transform());
+    Steps(2);
+    // The ball (volume 0.52) and the crate (volume 1) now share the body's mass.
+    EXPECT_NEAR(body->worldCenterOfMass().x, 4 * 1 / (1 + 4.0f / 3 * PI * 0.125f), 1e-3f);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), body);
+
+    crate->transform().SetParent(nullptr);  // and leaves it again
+    Steps(2);
+    EXPECT_NEAR(body->worldCenterOfMass().x, 0, 1e-4f);
+}
+
+}  // namespace mf::test
