@@ -1,0 +1,131 @@
+#include "platform/sdk/LocalNotificationService.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/host/CommandLine.hpp"
+#include "platform/host/HostSetup.hpp"
+#include "platform/sdk/NotificationServiceHost.hpp"
+#include "services/NotificationManager.hpp"
+#include "support/TempDir.hpp"
+
+namespace mf {
+namespace {
+
+using namespace std::chrono;
+
+const local_days DAY{year{2024} / May / 1};
+
+class LocalNotificationServiceTest : public ::testing::Test {
+protected:
+    std::string File() const { return (dir / LocalNotificationService::FILE_NAME).string(); }
+    std::unique_ptr<LocalNotificationService> Open(std::optional<std::string> opened = std::nullopt) {
+        return std::make_unique<LocalNotificationService>(File(), std::move(opened), [this] { return now; });
+    }
+    static LocalNotification Note(const std::string& title, LocalTime at, const std::string& intent) {
+        return LocalNotification{title, "body of " + title, at, "mf_notification_icon_small", "", intent};
+    }
+
+    test::TempDir dir;
+    LocalTime now = DAY + hours{10};
+};
+
+TEST_F(LocalNotificationServiceTest, ChannelsAndNotificationsOutliveTheProcess) {
+    {
+        auto service = Open();
+        NotificationChannel channel{"default", "Marrow Fen Channel", "Generic notifications", 4, false, false,
+                                    false, false, {}, 0};
+        service->RegisterChannel(channel);
+        channel.name = "renamed";
+        service->RegisterChannel(channel);  // same id: replaced
+        EXPECT_EQ(service->SendNotification(Note("a", DAY + hours{21}, "3"), "default"), 1);
+        EXPECT_EQ(service->SendNotification(Note("b", DAY + days{1} + hours{21}, "4"), "default"), 2);
+    }
+    auto service = Open();
+    ASSERT_EQ(service->channels().size(), 1u);
+    EXPECT_EQ(service->channels()[0].name, "renamed");
+    EXPECT_EQ(service->channels()[0].importance, 4);
+    ASSERT_EQ(service->scheduled().size(), 2u);
+    EXPECT_EQ(service->scheduled()[1].notification, Note("b", DAY + days{1} + hours{21}, "4"));
+    EXPECT_EQ(service->scheduled()[1].channelId, "default");
+    EXPECT_EQ(service->SendNotification(Note("c", DAY + hours{22}, "5"), "default"), 3);  // ids go on
+    EXPECT_NE(test::ReadFile(File()).find("\"fireTime\": \"2024-05-01T21:00:00\""), std::string::npos);
+}
+
+TEST_F(LocalNotificationServiceTest, CancelAllEmptiesTheFile) {
+    auto service = Open();
+    service->SendNotification(Note("a", DAY + hours{21}, "3"), "default");
+    service->CancelAllScheduledNotifications();
+    EXPECT_TRUE(Open()->scheduled().empty());
+}
+
+TEST_F(LocalNotificationServiceTest, NotificationsWhoseTimeCameAreShownAndLeave) {
+    auto service = Open();
+    service->SendNotification(Note("tonight", DAY + hours{21}, "3"), "default");
+    service->SendNotification(Note("tomorrow", DAY + days{1} + hours{21}, "4"), "default");
+    now = DAY + hours{23};
+    LogCapture log;
+    ASSERT_EQ(service->scheduled().size(), 1u);
+    EXPECT_EQ(service->scheduled()[0].notification.title, "tomorrow");
+    EXPECT_TRUE(log.ContainsSubstring("shown 2024-05-01T21:00:00 #1 \"tonight\""));
+    EXPECT_EQ(Open()->scheduled().size(), 1u);
+}
+
+TEST_F(LocalNotificationServiceTest, ADamagedFileIsKeptAsideAndTheServiceStartsEmpty) {
+    test::WriteFile(File(), "{ \"channels\": [ ");
+    LogCapture log;
+    auto service = Open();
+    EXPECT_TRUE(service->scheduled().empty());
+    EXPECT_TRUE(std::filesystem::exists(File() + LocalNotificationService::DAMAGED_SUFFIX));
+    EXPECT_TRUE(log.ContainsSubstring("kept as"));
+    test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "fireTime": "tomorrow"} ]})");
+    Open();
+    EXPECT_TRUE(log.ContainsSubstring("fireTime 'tomorrow' is not a date and time"));
+}
+
+TEST_F(LocalNotificationServiceTest, TheOpeningIntentIsWhatTheAppWasStartedWith) {
+    EXPECT_EQ(Open()->GetLastRespondedIntentData(), std::nullopt);
+    EXPECT_EQ(Open("7")->GetLastRespondedIntentData(), "7");
+}
+
+TEST(NotificationTime, FormatsAndParsesLocalTimes) {
+    LocalTime t = DAY + hours{21} + seconds{37};
+    EXPECT_EQ(NotificationService::FormatTime(t), "2024-05-01T21:00:37");
+    EXPECT_EQ(NotificationService::ParseTime("2024-05-01T21:00:37"), t);
+    for (const char* bad : {"", "2024-05-01 21:00:37", "2024-02-30T21:00:00", "2024-05-01T24:00:00", "2024-05-01T21:00:37Z"})
+        EXPECT_EQ(NotificationService::ParseTime(bad), std::nullopt) << bad;
+}
+
+TEST(OpenedFromNotificationFlag, StartsTheGameAsIfTheNotificationWasTapped) {
+    test::TempDir data;
+    auto options = CommandLine::Parse({"--headless", "--data-dir", data.str(), "--opened-from-notification", "7"});
+    ASSERT_TRUE(options) << options.error().message;
+    Engine engine(1);
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    ASSERT_TRUE(HostSetup::Prepare(engine, *options));
+    auto* manager = engine.scene().CreateObject("Notifications")->AddComponent<Orbel::NotificationManager>();
+    EXPECT_EQ(manager->GetRespondedNotificationId(), "7");
+    EXPECT_EQ(static_cast<LocalNotificationService*>(NotificationServiceHost::Find(engine))->path(),
+              (data / LocalNotificationService::FILE_NAME).string());
+
+    auto bad = CommandLine::Parse({"--opened-from-notification", ""});
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().message.find("needs the notification's intent data"), std::string::npos);
+}
+
+TEST(OpenedFromNotificationFlag, TheGameReportsTheOpeningNotification) {
+    test::TempDir data;
+    std::string log = (data / "run.log").string();
+    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --frames 2 --data-dir " + data.str() +
+                      " --opened-from-notification 7 --log-file " + log + " 2>/dev/null >/dev/null";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_NE(test::ReadFile(log).find("opened from a notification with intent data 7"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mf
