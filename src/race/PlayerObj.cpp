@@ -21,6 +21,8 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/EnemyObj.hpp"
+#include "race/GoalAB.hpp"
+#include "race/GoalGameCup.hpp"
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
 #include "race/Utility.hpp"
@@ -203,7 +205,6 @@ void PlayerObj::OnGoal() {
 }
 
 void PlayerObj::OnGoalJump(mf::Collider& trigger) {
-    (void)trigger;  // its goal game (gate and camera) hooks in here
     if (IsLost()) {
         if (_constantForce) {
             _constantForce->SetForce({0, -30, 0});
@@ -222,6 +223,10 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
             _constantForce->SetForce({0, -15, 1});
             _constantForce->SetTorque({0, 0, 0});
         }
+        if (GoalAB* goal = GoalAB::OfRampTrigger(trigger.gameObject())) {
+            if (goal->gate) goal->gate->SetActive(false);
+            StartRoutine(goal->ChangeVcam());
+        }
         if (_playerSet) _playerSet->GoalEffect();
         SetTrail(true);
         if (keyCanvas) mf::Tweens::LocalMoveY(keyCanvas->transform(), -300, 1);
@@ -230,11 +235,37 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
 }
 
 void PlayerObj::OnGoalGame(mf::Collider& trigger) {
-    (void)trigger;  // the cup's payout hooks in here and reports the level end when it is done
     if (_levelComplete) return;
     _levelComplete = true;
     RaceHaptics::Play(*this, mf::HapticType::Success);
     if (_playerSet) _playerSet->GoalEffect();
+    StartRoutine(GoalGemGet(&trigger.gameObject()));
+}
+
+mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
+    mf::Scene& scene = gameObject().scene();
+    mf::SceneObject* counterObject = scene.Find("GemCounter");
+    mf::Ref<GemGet> counter = counterObject ? counterObject->GetComponent<GemGet>() : nullptr;
+    const GoalGameCup* cup = other ? other->GetComponent<GoalGameCup>() : nullptr;
+    const int amount = cup ? cup->gemAmount : 0;
+    const mf::Vector3 origin = transform().position();
+    if (other && other->parent()) scene.Destroy(other->parent());
+    int packets = GoalGameCup::Packets(amount);
+    mf::Log::Info("GoalGemGet: the cup of " + std::to_string(amount) + " gems pays " + std::to_string(packets) +
+                  " packets of " + std::to_string(GoalGameCup::PACKET));
+    // The boot hides the counter: the race still ends, and the packets are not counted.
+    if (!counter && packets > 0) mf::Log::Warning("GoalGemGet: no gem counter on screen; the cup's gems are not counted");
+    while (packets > 0) {
+        float x = random().Range(-10.0f, 10.0f);
+        float y = random().Range(-8.0f, 8.0f);
+        if (counter) counter->MoveCountGem(GoalGameCup::PACKET, origin + mf::Vector3{x, y, 0});
+        RaceHaptics::Play(*this, mf::HapticType::LightImpact);
+        --packets;
+        co_await mf::Seconds(PAYOUT_PACKET_SECONDS);
+    }
+    if (_levelManager) _levelManager->ShowLevelComplete();
+    // Finished, as at the other goals: a plain goal touched after the payout reports nothing more.
+    scene.Destroy(this);
 }
 
 void PlayerObj::OnGem(mf::Collider& trigger) {

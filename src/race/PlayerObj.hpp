@@ -28,6 +28,7 @@ class PlayerObj : public mf::Component {
 public:
     static constexpr float IN_WATER_DRAG = 3;         // drag in a pool for a slowed letter
     static constexpr float IN_STRONG_WATER_DRAG = 6;  // drag in a pool for "O"
+    static constexpr double PAYOUT_PACKET_SECONDS = 0.02;  // between two packets of a cup's payout
 
     mf::Ref<mf::SceneObject> currentAlphabet;  // the letter body now shown
     mf::Ref<mf::SceneObject> keyCanvas;        // slid out of sight at a jump goal
@@ -41,6 +42,9 @@ public:
     // Power-ups fired by events of the level template.
     void Giant();
     void HighSpeed();
+    // The payout of the goal-game cup whose trigger is `other`: its gems in packets of 4 to the
+    // gem counter, one packet every 0.02 s from where the racer hit the cup, then the level end.
+    mf::Routine GoalGemGet(mf::Ref<mf::SceneObject> other);
 
     bool isAffectedWaterDrag() const { return _isAffectedWaterDrag; }
     bool isAffectedStrongWaterDrag() const { return _isAffectedStrongWaterDrag; }
