@@ -55,11 +55,11 @@ AutoPlay::AutoPlay() {
     };
 }
 
-std::string AutoPlay::WantedLetter(float z, float speed) const {
+bool AutoPlay::WantsWaterLetter(float z, float speed) const {
     float ahead = std::max(LOOK_AHEAD_MIN_UNITS, speed * LOOK_AHEAD_SECONDS);
     for (const Span& pool : pools_)
-        if (z + ahead >= pool.start && z <= pool.end) return WATER_LETTER;
-    return LAND_LETTER;
+        if (z + ahead >= pool.start && z <= pool.end) return true;
+    return false;
 }
 
 void AutoPlay::FindPools(mf::Engine& engine) {
@@ -86,7 +86,13 @@ void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
     racerObject_ = &racer.gameObject();
     racing_ = true;
     raceTaps_ = 0;
+    raceSeconds_ = 0;
+    levelManager_ = nullptr;
+    if (mf::SceneObject* o = engine.scene().Find("LevelManager")) levelManager_ = o->GetComponent<LevelManager>();
     pending_.clear();
+    slowSince_ = -1;
+    spare_ = 0;
+    inWaterZone_ = false;
     FindPools(engine);
 }
 
@@ -98,8 +104,6 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     mf::Scene& scene = engine.scene();
     GameManager* gm = nullptr;
     if (mf::SceneObject* o = scene.Find("GameManager")) gm = o->GetComponent<GameManager>();
-    LevelManager* lm = nullptr;
-    if (mf::SceneObject* o = scene.Find("LevelManager")) lm = o->GetComponent<LevelManager>();
     ++levelsFinished_;
     std::string line = "autoplay: level ";
     const mf::TemplateRef* played = nullptr;
@@ -111,7 +115,7 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
         line += "?";
     }
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, " in %.2f s", lm ? lm->endTime : 0.0f);
+    std::snprintf(seconds, sizeof seconds, " in %.2f s", raceSeconds_);
     line += seconds;
     line += " (" + (played ? played->path : std::string("unknown template")) + ", " + std::to_string(raceTaps_) +
             (raceTaps_ == 1 ? " tap)" : " taps)");
@@ -150,16 +154,31 @@ void AutoPlay::OnFrameStart(mf::Engine& engine) {
         if (!racer || racer->IsDestroyPending()) return;
         BeginRace(engine, *racer);
     }
+    if (LevelManager* lm = levelManager_.Get()) raceSeconds_ = lm->endTime;
     if (!racer->currentAlphabet) return;
     mf::Vector3 at = racer->transform().position();
     float speed = 0;
     if (auto* body = racer->GetComponent<mf::RigidBody>()) speed = std::max(0.0f, body->velocity().z);
-    std::string want = WantedLetter(at.z, speed);
+    double now = engine.time().time;
+    bool water = WantsWaterLetter(at.z, speed);
+    if (water != inWaterZone_) {
+        inWaterZone_ = water;
+        spare_ = 0;
+    }
+    if (speed >= STUCK_SPEED) {
+        slowSince_ = -1;
+    } else if (slowSince_ < 0) {
+        slowSince_ = now;
+    } else if (now - slowSince_ >= STUCK_SECONDS) {
+        ++spare_;
+        slowSince_ = now;
+    }
+    std::string letters = water ? WATER_LETTERS : LAND_LETTERS;
+    std::string want(1, letters[spare_ % letters.size()]);
     if (SameLetter(racer->currentAlphabet->name(), want)) {
         pending_.clear();
         return;
     }
-    double now = engine.time().time;
     if (pending_ != want) {
         pending_ = want;
         tapAt_ = now + engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS);

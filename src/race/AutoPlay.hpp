@@ -3,8 +3,9 @@
 // display shows the game playing itself. It taps the letter keys of the key canvas (the same
 // buttons a finger or the keyboard presses): before each water pool a letter that water does
 // not slow, back on land a letter that rolls well, each tap after a short human reaction time
-// drawn from the engine's seeded random numbers. It writes one line of progress to stdout per
-// finished level.
+// drawn from the engine's seeded random numbers. A racer that stops making way (wedged on a
+// block, or fallen flat) gets the next letter of the same kind, as a player would try another
+// shape. It writes one line of progress to stdout per finished level.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,15 +17,18 @@ namespace mf {
 class SceneObject;
 }
 
+class LevelManager;
 class PlayerObj;
 
 class AutoPlay : public mf::EngineModule {
 public:
     static constexpr const char* FLAG = "--autoplay";
-    // Letters in the order the bot prefers them: the best roller on land, and the best of the
-    // letters that water does not slow.
-    static constexpr const char* LAND_LETTER = "S";
-    static constexpr const char* WATER_LETTER = "Z";
+    // Letters in the order the bot prefers them: good rollers on land, and the best of the
+    // letters that water does not slow. The first of each is its usual choice.
+    static constexpr const char* LAND_LETTERS = "SMH";
+    static constexpr const char* WATER_LETTERS = "ZNX";
+    static constexpr float STUCK_SPEED = 1.0f;    // units/s along the course
+    static constexpr float STUCK_SECONDS = 1.5f;  // that slow for this long: try another letter
     static constexpr float MIN_REACTION_SECONDS = 0.15f;
     static constexpr float MAX_REACTION_SECONDS = 0.45f;
     // How far ahead of a pool (in seconds at the racer's present speed, and at least in units)
@@ -37,8 +41,9 @@ public:
 
     AutoPlay();
 
-    // The letter the bot wants for a racer at z moving at `speed` units/s along z.
-    std::string WantedLetter(float z, float speed) const;
+    // Whether the bot wants its water letter for a racer at z moving at `speed` units/s along
+    // z: just before and inside a pool.
+    bool WantsWaterLetter(float z, float speed) const;
     int taps() const { return taps_; }
     int levelsFinished() const { return levelsFinished_; }
 
@@ -55,10 +60,17 @@ private:
 
     mf::Ref<PlayerObj> racer_;
     mf::Ref<mf::SceneObject> racerObject_;
+    mf::Ref<LevelManager> levelManager_;
+    // The race time as of the start of this frame: a goal reached in this frame's physics
+    // reports exactly this value.
+    float raceSeconds_ = 0;
     bool racing_ = false;
     std::vector<Span> pools_;
     std::string pending_;       // the letter the bot is about to tap
     double tapAt_ = 0;          // game time of that tap
+    double slowSince_ = -1;     // game time since which the racer has been stuck, or -1
+    int spare_ = 0;             // how many letters of the present kind have been tried
+    bool inWaterZone_ = false;
     int taps_ = 0;
     int raceTaps_ = 0;
     int levelsFinished_ = 0;

@@ -52,7 +52,8 @@ TEST_F(AutoPlayTest, TapsTheLetterButtonsAndReportsTheFinishedLevel) {
     Race();
     ASSERT_FALSE(clicks.empty());
     EXPECT_EQ(static_cast<int>(clicks.size()), bot->taps());
-    for (char c : clicks) EXPECT_TRUE(c == AutoPlay::LAND_LETTER[0] || c == AutoPlay::WATER_LETTER[0]) << c;
+    const std::string known = std::string(AutoPlay::LAND_LETTERS) + AutoPlay::WATER_LETTERS;
+    for (char c : clicks) EXPECT_NE(known.find(c), std::string::npos) << c;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("autoplay: level 1 won in ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(Prefabs/Levels/_level0, "), std::string::npos) << lines[0];
@@ -64,10 +65,22 @@ TEST_F(AutoPlayTest, WantsTheWaterLetterJustBeforeAndInsideAPool) {
     mf::SceneObject* pool = scene().FindWithTag("PoolWater");
     ASSERT_NE(pool, nullptr);
     const float mid = pool->transform().position().z;
-    EXPECT_EQ(bot->WantedLetter(mid, 10), AutoPlay::WATER_LETTER);
-    EXPECT_EQ(bot->WantedLetter(mid - 25, 10), AutoPlay::WATER_LETTER);  // 5 units short at 10 units/s
-    EXPECT_EQ(bot->WantedLetter(mid - 30, 0), AutoPlay::LAND_LETTER);
-    EXPECT_EQ(bot->WantedLetter(mid + 21, 10), AutoPlay::LAND_LETTER);
+    EXPECT_TRUE(bot->WantsWaterLetter(mid, 10));
+    EXPECT_TRUE(bot->WantsWaterLetter(mid - 25, 10));  // 5 units short at 10 units/s
+    EXPECT_FALSE(bot->WantsWaterLetter(mid - 30, 0));
+    EXPECT_FALSE(bot->WantsWaterLetter(mid + 21, 10));
+}
+
+// A racer that makes no way (here: against a wall) gets the next land letter to try.
+TEST_F(AutoPlayTest, StuckRacerTriesTheNextLetter) {
+    AddKeys();
+    AddLevelManager();
+    AddPiece("Prefabs/Course/RunOff", -36);  // its end wall stands at z 4.5
+    AddRacers(0);
+    StepSeconds(1);
+    EXPECT_EQ(clicks, std::string(1, AutoPlay::LAND_LETTERS[0]));
+    StepSeconds(2);
+    EXPECT_EQ(clicks.substr(0, 2), std::string(AutoPlay::LAND_LETTERS).substr(0, 2));
 }
 
 // A level destroyed while the racer still races was abandoned: no line for it.

@@ -106,10 +106,10 @@ def pieces(spec):
 
 LEVELS = {
     # A first race: two pools, the second close to the goal.
-    "_level0": level("_level0", pieces("S20@0 S40 S40 P40@2 S40@4 S40 S40 P20@2 S20"),
+    "_level0": level("_level0", pieces("S20@0 S40 S40 S40 P40@2 S40@4 S40 S40 P20@2 S20"),
                      ice=[(70, -4.5)], gems=[(30, -2.5, 4), (150, -2.5, 5)]),
     # List A: fewer, longer pools.
-    "A/Level-01": level("Level-01", pieces("S20@0 S40 S40@4 P40@2 S40 S40 S40@5 P40@2 S40 S20"),
+    "A/Level-01": level("Level-01", pieces("S20@0 S40 S40@4 P40@2 S40 S40 S40 S40@5 P40@2 S40 S20"),
                         ice=[(100, 0), (230, -4.5)], gems=[(40, -2.5, 5), (190, 0, 5), (300, -2.5, 4)], rival_speed=9),
     "A/Level-02": level("Level-02", pieces("S20@0 S40@4 S40 S40 P40@2 P20@2 S40@5 S40 S40 S40 P40@2 S20"),
                         ice=[(60, -4.5), (280, 0)], gems=[(50, -2.5, 6), (240, -2.5, 6)], rival_speed=10),
@@ -118,7 +118,7 @@ LEVELS = {
     "A/Level-04": level("Level-04", pieces("S20@0 S40@5 S40@5 S40 P40@2 S40 S40@6 S40 P40@2 P20@2 S40 S40 P40@2 S20"),
                         ice=[(70, -4.5), (200, 0), (300, -4.5)], gems=[(60, -2.5, 6), (210, -2.5, 5), (400, 0, 6)], rival_speed=10),
     # List B: more and shorter pools, more ice on the way.
-    "B/Level-01": level("Level-01", pieces("S20@0 S40 P20@2 S40 S40@4 P20@2 S40 S40 P20@2 S40 S20"),
+    "B/Level-01": level("Level-01", pieces("S20@0 S40 P20@2 S40 S40@4 P20@2 S40 S40 S40 P20@2 S40 S20"),
                         ice=[(80, -4.5), (140, 0), (220, -4.5)], gems=[(30, -2.5, 5), (170, -2.5, 5)], rival_speed=9),
     "B/Level-02": level("Level-02", pieces("S20@0 S40@4 P20@2 S40 P20@2 S40@5 S40 P20@2 S40 P20@2 S40 S20"),
                         ice=[(50, 0), (150, -4.5), (260, 0)], gems=[(40, 0, 5), (200, -2.5, 6), (300, -2.5, 4)], rival_speed=10),
