@@ -40,6 +40,25 @@ TEST_F(PlayerObjPoolTest, SkinShowsAWithItsWaterFlagsAndADrag3InWater) {
     EXPECT_TRUE(splash->isPlaying());
 }
 
+// A second skin replaces the first; a skin number without a template shows skin 0.
+TEST_F(PlayerObjPoolTest, SkinChangeReplacesTheSkinAndFallsBackToSkinZero) {
+    mf::SceneObject* body = player->alphabetMeshsPalent();
+    player->SkinChange(2);
+    StepFrames(1);
+    ASSERT_EQ(body->children().size(), 1u);
+    EXPECT_EQ(body->children()[0]->name(), "Skin-2");
+    EXPECT_EQ(player->currentAlphabet->parent()->name(), "Skin-2");
+
+    mf::LogCapture log;
+    player->SkinChange(99);
+    StepFrames(1);
+    EXPECT_TRUE(log.ContainsSubstring("Prefabs/Skins/Skin-99"));
+    ASSERT_EQ(body->children().size(), 1u);
+    EXPECT_EQ(body->children()[0]->name(), "Skin-0");
+    EXPECT_EQ(player->alphabetList().size(), 26u);
+    EXPECT_EQ(player->currentAlphabet->name(), "A");
+}
+
 // "o" selects "O" (drag 6 from the next step inside), "T" brings back the start drag, and
 // leaving the pool logs its line, restores the start drag and stops the splash.
 TEST_F(PlayerObjPoolTest, LetterDecidesTheDragAndLeavingWaterRestoresIt) {
