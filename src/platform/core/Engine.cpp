@@ -25,7 +25,10 @@ void Engine::Frame(double unscaledDelta) {
     mainThread_.Drain(time_.RealtimeSinceStartup());
 
     // 2. Start
-    scene_->CollectActiveComponents(frameComponents_);
+    if (frameComponentsVersion_ != scene_->structureVersion()) {
+        scene_->CollectActiveComponents(frameComponents_);
+        frameComponentsVersion_ = scene_->structureVersion();
+    }
     for (Component* c : frameComponents_)
         if (!c->started_ && c->IsActiveAndEnabled()) c->RunStart();
 
@@ -51,7 +54,6 @@ void Engine::Frame(double unscaledDelta) {
     // 7. destruction
     scene_->FlushDestroyed();
     for (auto& m : modules_) m->OnFrameEnd(*this);
-    frameComponents_.clear();
 }
 
 void Engine::RunFixedSteps(const std::vector<Component*>& comps) {

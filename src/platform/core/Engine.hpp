@@ -80,7 +80,8 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
     std::unique_ptr<Scene> scene_;   // declared last: destroyed first, while modules still exist
-    std::vector<Component*> frameComponents_;
+    std::vector<Component*> frameComponents_;  // kept while the scene's structure stays the same
+    uint64_t frameComponentsVersion_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
 };

@@ -24,6 +24,7 @@ SceneObject* Scene::CreateObjectUnderConstruction(std::string name, SceneObject*
 }
 
 void Scene::FinishConstruction(SceneObject& root) {
+    MarkStructureChanged();
     std::function<void(SceneObject&, bool)> finish = [&](SceneObject& o, bool parentActive) {
         o.constructing_ = false;
         o.activeInHierarchy_ = parentActive && o.activeSelf_;
@@ -40,6 +41,7 @@ void Scene::FinishConstruction(SceneObject& root) {
 }
 
 std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
+    MarkStructureChanged();
     auto& list = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
     std::unique_ptr<SceneObject> out = std::move(*it);
@@ -49,6 +51,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 }
 
 void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int index) {
+    MarkStructureChanged();
     object->parent_ = parent;
     auto& list = parent ? parent->children_ : roots_;
     if (index < 0 || index > static_cast<int>(list.size()))
@@ -151,6 +154,7 @@ void Scene::FlushDestroyed() {
             engine_->invokes().Cancel(*c);
             auto& list = c->owner_->components_;
             std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+            MarkStructureChanged();
         }
         auto objs = std::move(pendingObjects_);
         pendingObjects_.clear();

@@ -50,6 +50,11 @@ public:
     // Every component of every active object, depth first, in order.
     void CollectActiveComponents(std::vector<Component*>& out) const;
     size_t ObjectCount() const;
+    // Grows whenever the set of active objects or their components may have changed (objects
+    // made, moved, activated, deactivated or destroyed; components added or removed), so that
+    // the frame can keep its list of components until then.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void MarkStructureChanged() { ++structureVersion_; }
 
 private:
     friend class SceneObject;
@@ -64,6 +69,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
+    uint64_t structureVersion_ = 1;
 };
 
 template <class T>

@@ -30,6 +30,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_->MarkStructureChanged();
     RefreshComponents();
     if (!now && !constructing_) {
         // Deactivation ends the routines of the object's components.
@@ -47,6 +48,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    scene_->MarkStructureChanged();
     raw->RefreshActivity();
 }
 

@@ -98,6 +98,7 @@ void Transform::SetSiblingIndex(int index) {
     int from = GetSiblingIndex();
     if (from < 0) return;
     index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    owner_->scene().MarkStructureChanged();  // the frame walks children in this order
     auto moving = std::move(sib[from]);
     sib.erase(sib.begin() + from);
     sib.insert(sib.begin() + index, std::move(moving));
