@@ -25,7 +25,22 @@ constexpr double GAMMA_FROM = 9.999999974752427e-7;
 constexpr double GAMMA_TO = 20;
 constexpr double SQRT_PI = 1.7724538509055159;
 
-double GammaIntegrand(double exponent, double t) { return std::pow(t, exponent) * std::exp(-t); }
+// t^exponent e^-t. CalcH only meets whole and half-whole exponents ((groups - 1) / 2 - 1), and
+// for those a product and a square root replace pow, which costs as much as exp.
+std::function<double(double)> GammaIntegrand(double exponent) {
+    const double twice = exponent * 2;
+    if (twice != std::floor(twice) || std::abs(exponent) > 16)
+        return [exponent](double t) { return std::pow(t, exponent) * std::exp(-t); };
+    const int whole = static_cast<int>(std::floor(exponent));
+    const bool half = twice != 2.0 * whole;
+    return [whole, half](double t) {
+        double power = 1;
+        for (int i = 0; i < whole; ++i) power *= t;
+        for (int i = 0; i > whole; --i) power /= t;
+        if (half) power *= std::sqrt(t);
+        return power * std::exp(-t);
+    };
+}
 
 // The trapezoids of steps first..last (1-based) of the rule over N steps.
 double TrapezoidRange(const std::function<double(double)>& func, double x0, double x1, int N, int first,
@@ -75,9 +90,7 @@ double KruskalWallisTest::ChiSquareCum(int k, double x) {
 }
 
 double KruskalWallisTest::ImcompleteGamma(double a, double x) {
-    const double exponent = a - 1;
-    return Integrate([exponent](double t) { return GammaIntegrand(exponent, t); }, INCOMPLETE_GAMMA_FROM, x,
-                     INCOMPLETE_GAMMA_STEPS);
+    return Integrate(GammaIntegrand(a - 1), INCOMPLETE_GAMMA_FROM, x, INCOMPLETE_GAMMA_STEPS);
 }
 
 double KruskalWallisTest::Gamma(double x) {
@@ -91,9 +104,7 @@ double KruskalWallisTest::Gamma(double x) {
         for (long long i = 1; i < n; ++i) result *= static_cast<double>(i);
         return result;
     }
-    const double exponent = fraction - 1;
-    result = Integrate([exponent](double t) { return GammaIntegrand(exponent, t); }, GAMMA_FROM, GAMMA_TO,
-                       GAMMA_STEPS);
+    result = Integrate(GammaIntegrand(fraction - 1), GAMMA_FROM, GAMMA_TO, GAMMA_STEPS);
     // Gamma(z + 1) = z Gamma(z), from the fraction up to x.
     for (long long i = 0; i < n; ++i) result *= fraction + static_cast<double>(i);
     return result;
