@@ -29,10 +29,6 @@ void Component::SetEnabled(bool on) {
     RefreshActivity();
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::RefreshActivity() {
     if (!owner_ || owner_->constructing_ || destroyed_) return;
     bool objectActive = owner_->activeInHierarchy();

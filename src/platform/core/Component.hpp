@@ -43,7 +43,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
     bool IsDestroyPending() const { return destroyPending_; }
 

@@ -60,8 +60,8 @@ void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int 
         list.insert(list.begin() + index, std::move(object));
 }
 
-static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list,
-                           const std::function<bool(const SceneObject&)>& match) {
+template <class Match>
+static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list, const Match& match) {
     for (const auto& o : list) {
         if (!o->activeInHierarchy()) continue;
         if (match(*o)) return o.get();

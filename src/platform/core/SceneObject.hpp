@@ -120,6 +120,10 @@ T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy_;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
