@@ -128,6 +128,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     long long frame = 0;
     bool quit = false;
     while (!quit && frame < limit && !engine.quitRequested()) {
+        auto frameStarted = std::chrono::steady_clock::now();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             EventSystem* events = engine.FindModule<EventSystem>();
@@ -175,7 +176,9 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        auto logicStarted = std::chrono::steady_clock::now();
         engine.Frame(dt);
+        auto logicEnded = std::chrono::steady_clock::now();
         if (virtualClock && storage) storage->writer().Flush();
         ++frame;
         if (std::find(o.screenshotFrames.begin(), o.screenshotFrames.end(), frame) != o.screenshotFrames.end()) {
@@ -183,6 +186,13 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
             if (renderer.SavePng(path)) Log::Info("screenshot " + path);
         }
         SDL_GL_SwapWindow(sdl.window);
+        if (onFrameTiming) {
+            auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+            double whole = secs(logicStarted, logicEnded);
+            double draw = renderer.lastDrawSeconds();
+            onFrameTiming({whole - draw, draw,
+                           secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now())});
+        }
         int target = engine.application().targetFrameRate;
         if (!virtualClock && target > 0) {
             auto next = last + std::chrono::duration<double>(1.0 / target);

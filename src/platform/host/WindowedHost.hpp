@@ -3,14 +3,25 @@
 // the pointer, letter keys pressing the letter buttons, focus loss pausing the game, closing
 // the window pausing and then ending it. With a virtual clock (headless screenshots) the
 // window is hidden and frames run on the headless host's clock as fast as they can.
+#include <functional>
 #include <string>
 
 #include "platform/host/HostOptions.hpp"
 
 namespace mf {
 
+// Where the CPU time of one windowed frame went, in seconds.
+struct FrameTiming {
+    double logic;  // the engine's frame without drawing: call-ins, physics, routines, layout
+    double draw;   // building and submitting the draw calls
+    double rest;   // input, presenting the picture, screenshots, pacing excluded
+};
+
 class WindowedHost {
 public:
+    // Called after every frame when set (benchmarks).
+    static inline std::function<void(const FrameTiming&)> onFrameTiming;
+
     static constexpr int DEFAULT_WIDTH = 540;
     static constexpr int DEFAULT_HEIGHT = 960;
 

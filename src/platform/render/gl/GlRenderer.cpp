@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -190,6 +191,7 @@ void GlRenderer::SetViewport(int width, int height) {
 }
 
 void GlRenderer::OnRender(Engine& engine) {
+    auto started = std::chrono::steady_clock::now();
     drawCalls_ = 0;
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
@@ -201,6 +203,7 @@ void GlRenderer::OnRender(Engine& engine) {
     DrawCanvases(engine, true);
     if (cam) DrawScene(engine);
     DrawCanvases(engine, false);
+    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {

@@ -44,6 +44,8 @@ public:
     bool SavePng(const std::string& path) const;
 
     long long drawCalls() const { return drawCalls_; }
+    // CPU time of the last OnRender: building and submitting the draw calls, in seconds.
+    double lastDrawSeconds() const { return lastDrawSeconds_; }
 
 private:
     struct GpuMesh {
@@ -82,6 +84,7 @@ private:
     Vector3 lightDir_;
     Vector3 cameraPos_;
     long long drawCalls_ = 0;
+    double lastDrawSeconds_ = 0;
 };
 
 }  // namespace gl

@@ -1,0 +1,62 @@
+// CPU time of a windowed frame during races: the game plays itself (autoplay) in the windowed
+// client on the virtual clock, and each frame's time is split into logic and physics, drawing
+// submission, and the rest (input, presenting). Run it under Xvfb for a real X window:
+//   xvfb-run -s "-screen 0 1280x1024x24" build/bench/bench_WindowFrameBench
+// or with SDL_VIDEODRIVER=offscreen for an EGL surface without an X server.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/host/CommandLine.hpp"
+#include "platform/host/WindowedHost.hpp"
+
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_WindowedRaceFrame(benchmark::State& state) {
+    std::string data = (std::filesystem::temp_directory_path() / "marrowfen-window-bench").string();
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        auto options = mf::CommandLine::Parse({"--headless", "--autoplay", "--seed", "5", "--frames", "3600",
+                                               "--data-dir", data, "--screenshot", data + "/last.png",
+                                               "--screenshot-frame", "3600"});
+        if (!options) {
+            state.SkipWithError(options.error().message.c_str());
+            return;
+        }
+        std::vector<double> logic, draw, rest;
+        mf::WindowedHost::onFrameTiming = [&](const mf::FrameTiming& t) {
+            logic.push_back(t.logic * 1e6);
+            draw.push_back(t.draw * 1e6);
+            rest.push_back(t.rest * 1e6);
+        };
+        int status = mf::WindowedHost::Run(*options, true);
+        mf::WindowedHost::onFrameTiming = nullptr;
+        if (status != 0 || logic.size() < 1000) {
+            state.SkipWithError("the windowed client did not run (no video driver?)");
+            return;
+        }
+        // Skip the boot: measure the frames of the races.
+        auto tail = [](const std::vector<double>& v) { return std::vector<double>(v.begin() + 300, v.end()); };
+        state.counters["logic_med_us"] = Percentile(tail(logic), 0.5);
+        state.counters["logic_p99_us"] = Percentile(tail(logic), 0.99);
+        state.counters["draw_med_us"] = Percentile(tail(draw), 0.5);
+        state.counters["draw_p99_us"] = Percentile(tail(draw), 0.99);
+        state.counters["rest_med_us"] = Percentile(tail(rest), 0.5);
+        state.counters["rest_p99_us"] = Percentile(tail(rest), 0.99);
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_WindowedRaceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
