@@ -482,21 +482,40 @@ void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
     };
     std::vector<std::vector<Placed>> lines(1);
     std::vector<float> widths(1, 0);
+    // Latin text breaks after a space; CJK text, which has none, breaks between any glyphs.
     auto cps = GlFont::DecodeUtf8(text->text);
+    std::vector<size_t> breakAfterSpace(1, 0);  // per line: glyph index after its last space
+    auto newLine = [&] {
+        lines.emplace_back();
+        widths.push_back(0);
+        breakAfterSpace.push_back(0);
+    };
     for (uint32_t cp : cps) {
         if (cp == '\n') {
-            lines.emplace_back();
-            widths.push_back(0);
+            newLine();
             continue;
         }
         GlyphQuad q = font_.Glyph(cp, px);
         float adv = q.advance * toLocal;
         if (widths.back() + adv > r.width && !lines.back().empty() && cp != ' ') {
-            lines.emplace_back();
-            widths.push_back(0);
+            size_t cut = breakAfterSpace.back();
+            std::vector<Placed> carried;
+            if (cut > 0 && cut < lines.back().size()) {
+                carried.assign(lines.back().begin() + static_cast<long>(cut), lines.back().end());
+                float lineEnd = carried.front().x;
+                lines.back().resize(cut);
+                widths.back() = lineEnd;
+                for (Placed& g : carried) g.x -= lineEnd;
+            }
+            newLine();
+            for (const Placed& g : carried) {
+                lines.back().push_back(g);
+                widths.back() = g.x + g.q.advance * toLocal;
+            }
         }
         lines.back().push_back({q, widths.back()});
         widths.back() += adv;
+        if (cp == ' ') breakAfterSpace.back() = lines.back().size();
     }
     float lineH = font_.LineHeight(px) * toLocal;
     float ascent = font_.Ascent(px) * toLocal;
