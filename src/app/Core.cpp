@@ -6,6 +6,10 @@
 #include "analytics/FirebaseWrapper.hpp"
 #include "analytics/TestGroups.hpp"
 #include "app/GdprDialog.hpp"
+#include "app/HiddenCommandSettings.hpp"
+#include "diagnostics/DebugMenu.hpp"
+#include "diagnostics/FpsView.hpp"
+#include "diagnostics/HiddenCommand.hpp"
 #include "persistence/FileWriter.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/assets/Instantiate.hpp"
@@ -47,7 +51,7 @@ mf::Routine Core::CoInit() {
         co_return;
     }
     saveData_ = std::make_unique<Orbel::SaveData>(Orbel::SaveData::Load(*storage));
-    // (The frame-time label is hidden here once the container's template carries it.)
+    if (Orbel::FpsView* fps = _fpsView.Get()) fps->Hide();
     fileWriter_ = std::make_unique<Orbel::FileWriter>(storage->writer());
     firebase_ = std::make_unique<Orbel::FirebaseWrapper>(engine(), *fileWriter_);
     adManager_ = std::make_unique<Orbel::AdManager>(engine(), std::make_unique<Orbel::FirebaseAdAnalyticsSink>(*firebase_));
@@ -80,7 +84,16 @@ mf::Routine Core::CoInit() {
     }
 
     firebase_->Initialize(false);
-    // (The hidden command's match callback is set here once the container carries it.)
+    if (Orbel::HiddenCommand* command = _hiddenCommand.Get()) {
+        auto* resources = engine().FindModule<mf::Resources>();
+        auto code = resources ? resources->LoadSettings<HiddenCommandSettings>(HIDDEN_COMMAND_SETTINGS) : nullptr;
+        if (code && code->IsValid())
+            command->SetPassword(code->password);
+        else if (command->password.empty())
+            mf::Log::Warning(std::string("Core: no usable tap code in ") + HIDDEN_COMMAND_SETTINGS +
+                             "; the debug menu cannot be opened");
+        command->SetOnMatch([this] { OnHiddenCommandEnter(); });
+    }
 
     co_await WaitWithLimit([this] { return firebase_->RemoteConfigInitializing(); },
                            "Core: the remote configuration has not settled after 10 s; "
@@ -97,4 +110,31 @@ void Core::Update() {
         adManager_->StartBanner();
     }
     adManager_->Update();
+}
+
+void Core::SetEnableFpsView(bool enabled) {
+    Orbel::FpsView* fps = _fpsView.Get();
+    if (!fps) return;
+    if (enabled)
+        fps->Show();
+    else
+        fps->Hide();
+}
+
+Orbel::DebugMenu* Core::debugMenu() const { return _debugMenu.Get(); }
+
+void Core::OnHiddenCommandEnter() {
+    if (!_debugMenu) {
+        mf::SceneObject* parent = _canvas ? &_canvas->gameObject() : &gameObject();
+        mf::SceneObject* menuObject = mf::Instantiate(engine(), DEBUG_MENU_TEMPLATE, parent);
+        Orbel::DebugMenu* menu = menuObject ? menuObject->GetComponent<Orbel::DebugMenu>() : nullptr;
+        if (!menu) {
+            mf::Log::Error(std::string("Core: no debug menu at ") + DEBUG_MENU_TEMPLATE);
+            if (menuObject) gameObject().scene().Destroy(menuObject);
+            return;
+        }
+        _debugMenu = menu;
+        menu->Init(*this);
+    }
+    _debugMenu->Show();
 }

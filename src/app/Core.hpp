@@ -24,8 +24,11 @@ class Canvas;
 }
 namespace Orbel {
 class AdManager;
+class DebugMenu;
 class FileWriter;
 class FirebaseWrapper;
+class FpsView;
+class HiddenCommand;
 class SaveData;
 }  // namespace Orbel
 
@@ -37,18 +40,25 @@ public:
     static constexpr double BOOT_WAIT_LIMIT_SECONDS = 10.0;
     static constexpr const char* GDPR_DIALOG_TEMPLATE = "Prefabs/GdprDialog";
     static constexpr int TEST_GROUP_COUNT = 6;
+    static constexpr const char* DEBUG_MENU_TEMPLATE = "Prefabs/DebugMenu";
+    // The tap code of the hidden command, kept as a setting rather than in the template.
+    static constexpr const char* HIDDEN_COMMAND_SETTINGS = "Settings/HiddenCommand";
 
     Core();
     ~Core() override;
 
-    // The canvas of the container's template: the consent dialog (and later the debug menu)
-    // goes under it. The tap-code detector and the frame-time label join the template with the
-    // diagnostics; CoInit marks the steps where they are wired.
+    // The tap-code detector that opens the debug menu; its callback is set during CoInit.
+    mf::Ref<Orbel::HiddenCommand> _hiddenCommand;
+    // The canvas of the container's template: the consent dialog and the debug menu go under it.
     mf::Ref<mf::Canvas> _canvas;
+    // The frame-rate label, hidden at the start of CoInit and switched by the debug menu.
+    mf::Ref<Orbel::FpsView> _fpsView;
 
     template <class V>
     void Fields(V& v) {
+        v("_hiddenCommand", _hiddenCommand);
         v("_canvas", _canvas);
+        v("_fpsView", _fpsView);
     }
 
     // Valid once the first step of CoInit has run (it runs inside the call that starts it).
@@ -63,6 +73,12 @@ public:
     std::optional<std::string> GetTestGroup(int indexFrom1) const;
 
     void Update() override;
+
+    // Shows or hides the frame-rate label (the debug menu's switch).
+    void SetEnableFpsView(bool enabled);
+    // The hidden command matched: makes the debug menu the first time, and shows it.
+    void OnHiddenCommandEnter();
+    Orbel::DebugMenu* debugMenu() const;
 
     bool adStarted() const { return _adStarted; }
     // The consent dialog on screen, if any (for input scripts and tests).
@@ -80,4 +96,5 @@ private:
     std::unique_ptr<Orbel::AdManager> adManager_;
     bool _adStarted = false;
     mf::Ref<GdprDialog> gdprDialog_;
+    mf::Ref<Orbel::DebugMenu> _debugMenu;
 };
