@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/TempDir.hpp"
+
+namespace mf {
+namespace {
+
+// Screenshots of the real client, drawn on the virtual clock into a hidden window (SDL's
+// offscreen driver in CI), kept under <build>/artifacts/ for people to look at.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+
+    const unsigned char* At(int x, int yFromTop) const { return &rgba[(static_cast<size_t>(yFromTop) * width + x) * 4]; }
+    // How many pixels of the box (fractions of the picture, from the top left) pass `test`.
+    int Count(float x0, float y0, float x1, float y1, const std::function<bool(const unsigned char*)>& test) const {
+        int n = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) n += test(At(x, y));
+        return n;
+    }
+};
+
+std::string Artifacts() {
+    std::string dir = MARROWFEN_BINARY_DIR "/artifacts";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+int RunClient(const std::string& args, const test::TempDir& tmp) {
+    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --data-dir " + (tmp / "data").string() + " " + args +
+                      " >" + (tmp / "out.txt").string() + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+Shot Load(const std::string& path) {
+    Shot s;
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
+    if (px) {
+        s.rgba.assign(px, px + static_cast<size_t>(s.width) * s.height * 4);
+        stbi_image_free(px);
+    }
+    return s;
+}
+
+bool NearWhite(const unsigned char* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
+bool Grey(const unsigned char* p) {
+    return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 14 && p[0] > 110 && p[0] < 250;
+}
+
+}  // namespace
+
+TEST(WindowedClientTest, ARaceAndItsCompletePanelAsAPlayerSeesThem) {
+    test::TempDir tmp;
+    std::string shot = Artifacts() + "/client-race.png";
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames 1790 --screenshot " + shot +
+                      " --screenshot-frame 600 --screenshot-frame 1790", tmp), 0)
+        << test::ReadFile(tmp / "out.txt");
+    Shot race = Load(Artifacts() + "/client-race-600.png");
+    ASSERT_EQ(race.width, 540);
+    ASSERT_EQ(race.height, 960);
+    // The letter keys: rows of white buttons in the lower part of the screen.
+    EXPECT_GT(race.Count(0, 0.62f, 1, 0.9f, NearWhite), 20000);
+    // The racer (skin 0 is an off-white letter, toon-shaded to greys) fills part of the middle,
+    // which the course around it (green slopes, brown walls, blue sky) does not.
+    EXPECT_GT(race.Count(0.3f, 0.35f, 0.7f, 0.65f, Grey), 800);
+    EXPECT_LT(race.Count(0, 0, 1, 0.2f, Grey), 2000) << "the sky and the progress bar are not grey";
+
+    Shot done = Load(Artifacts() + "/client-race-1790.png");
+    ASSERT_EQ(done.width, 540);
+    // "Level complete!" and the praise line: light yellow text over the course.
+    auto yellowText = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] < 190; };
+    EXPECT_GT(done.Count(0.1f, 0.3f, 0.9f, 0.47f, yellowText), 400);
+}
+
+TEST(WindowedClientTest, TheConsentDialogShowsOverABlackScreen) {
+    test::TempDir tmp;
+    std::string shot = Artifacts() + "/client-consent-ja.png";
+    ASSERT_EQ(RunClient("--seed 2 --language ja --ad-consent applies --frames 100 --screenshot " + shot +
+                      " --screenshot-frame 100", tmp), 0)
+        << test::ReadFile(tmp / "out.txt");
+    Shot s = Load(shot);
+    ASSERT_EQ(s.width, 540);
+    auto black = [](const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; };
+    EXPECT_GT(s.Count(0, 0, 1, 0.18f, black), 0.9 * 540 * 960 * 0.18) << "the black screen behind the dialog";
+    // The dialog's card and the dark pixels of its texts on it.
+    auto dark = [](const unsigned char* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; };
+    auto light = [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 210; };
+    EXPECT_GT(s.Count(0.1f, 0.25f, 0.9f, 0.45f, light), 20000);
+    EXPECT_GT(s.Count(0.1f, 0.25f, 0.9f, 0.45f, dark), 500);
+}
+
+}  // namespace mf
