@@ -55,7 +55,7 @@ const std::vector<Flag>& Flags() {
              o.seed = s;
              return std::string();
          }},
-        {"--frames", "N", "headless: stop after N frames",
+        {"--frames", "N", "stop after N frames",
          [](HostOptions& o, const std::string& v) {
              long long n = 0;
              if (!ParseNumber(v, n) || n < 0) return "--frames takes a non-negative integer, not '" + v + "'";
@@ -105,7 +105,7 @@ const std::vector<Flag>& Flags() {
              o.screen = std::make_pair(w, h);
              return std::string();
          }},
-        {"--input", "FILE", "headless: play the input script FILE",
+        {"--input", "FILE", "play the input script FILE",
          [](HostOptions& o, const std::string& v) {
              if (v.empty()) return std::string("--input needs a file");
              o.inputScript = v;
