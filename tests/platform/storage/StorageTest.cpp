@@ -88,6 +88,18 @@ TEST_F(AsyncWriteTest, CompletionsReturnToTheMainThreadInOrder) {
     EXPECT_EQ(test::ReadFile(dir / "c"), "c");
 }
 
+TEST(StorageTest, OpeningTheFolderRemovesTemporariesOfInterruptedWrites) {
+    test::TempDir dir;
+    test::WriteFile(dir / ".saveData.json.tmp123456", "half");
+    test::WriteFile(dir / "saveData.json", "{}");
+    test::WriteFile(dir / ".keep.tmpfile", "not ours");
+    MainThreadQueue queue;
+    Storage storage(queue, dir.str());
+    EXPECT_FALSE(std::filesystem::exists(dir / ".saveData.json.tmp123456"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "saveData.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir / ".keep.tmpfile"));
+}
+
 TEST(StorageTest, DataFolderComesFromTheFlagThenXdgThenHome) {
     EXPECT_EQ(Storage::ResolveDataDir(std::string("/tmp/x")), "/tmp/x");
     setenv("XDG_DATA_HOME", "/xdg", 1);
