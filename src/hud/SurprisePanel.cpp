@@ -34,12 +34,18 @@ void SurprisePanel::SetSkin(int no) {
     skin->transform().SetLocalEulerAngles({0, 0, 0});
 }
 
+GameManager* SurprisePanel::gameManager() {
+    if (!_gameManager)
+        if (mf::SceneObject* o = gameObject().scene().Find("GameManager")) _gameManager = o->GetComponent<GameManager>();
+    return _gameManager.Get();
+}
+
 void SurprisePanel::ClaimButton() {
-    if (GameManager* gm = _gameManager.Get()) gm->ShowRewardedSurprise(skinNumber);
+    if (GameManager* gm = gameManager()) gm->ShowRewardedSurprise(skinNumber);
 }
 
 void SurprisePanel::NoThanksButton() {
-    if (GameManager* gm = _gameManager.Get()) {
+    if (GameManager* gm = gameManager()) {
         gm->LevelIndexUpdate(1);
         gm->LevelLoad();
     }

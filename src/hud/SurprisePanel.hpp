@@ -38,5 +38,8 @@ public:
     mf::SceneObject* shownSkin() const { return shown_.Get(); }
 
 private:
+    // The level flow: the editor's reference, else the scene's "GameManager".
+    GameManager* gameManager();
+
     mf::Ref<mf::SceneObject> shown_;
 };
