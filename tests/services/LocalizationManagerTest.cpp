@@ -192,6 +192,32 @@ TEST_F(LocalizationTest, TheShippedTablesDefineEveryKeyInEveryLanguage) {
     }
 }
 
+TEST(LocalizationTables, TheThreeLanguagesDefineTheSameKeys) {
+    // Screen labels name keys of their own beside the fixed list; every language must have them.
+    std::map<std::string, std::set<std::string>> keys;
+    for (const char* code : {"en", "ja", "cn"}) {
+        std::string text = mf::test::ReadFile(std::string(MARROWFEN_SOURCE_DIR "/assets/Localization/") + code + ".txt");
+        ASSERT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << code;
+        EXPECT_NE(text.back(), '\n') << code << ": a final line break would leave an unpaired line";
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i)
+            if (i == text.size() || text[i] == '\n') {
+                lines.push_back(text.substr(start, i - start));
+                start = i + 1;
+            }
+        ASSERT_EQ(lines.size() % 2, 0u) << code;
+        for (size_t i = 0; i < lines.size(); i += 2) {
+            EXPECT_TRUE(keys[code].insert(lines[i]).second) << code << ": " << lines[i] << " twice";
+            EXPECT_FALSE(lines[i + 1].empty()) << code << ": " << lines[i];
+        }
+    }
+    EXPECT_EQ(keys["ja"], keys["en"]);
+    EXPECT_EQ(keys["cn"], keys["en"]);
+    for (std::string_view key : LocalizationKey::All) EXPECT_EQ(keys["en"].count(std::string(key)), 1u) << key;
+}
+
 TEST(LocalizationKeys, AreTheirNamesInLowerSnakeCase) {
     EXPECT_EQ(LocalizationKey::All.size(), 58u);
     EXPECT_EQ(std::string(LocalizationKey::notificationTitleA), "notification_title_a");
