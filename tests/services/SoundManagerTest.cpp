@@ -360,3 +360,31 @@ TEST_F(SoundManagerTest, UpdatesItselfEveryFrameOnScaledTime) {
 
 }  // namespace
 }  // namespace Orbel
+
+namespace Orbel {
+namespace {
+
+TEST(SoundManagerShippedClips, TheGamesOwnClipsLoadAndPlay) {
+    mf::Engine engine(7);
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    engine.AddModule<mf::AsyncResourceLoader>(MARROWFEN_SOURCE_DIR "/assets", true);
+    engine.AddModule<mf::AudioSystem>(false);
+    auto* holder = engine.scene().CreateObject("Sound");
+    holder->SetActive(false);
+    auto* sound = holder->AddComponent<SoundManager>();
+    sound->assetRootPath = "Audio";
+    holder->SetActive(true);
+    mf::LogCapture log;
+    sound->PlayBgm("Music");
+    for (const char* se : {"Swap", "Gem", "Goal"}) sound->PlaySe(se);
+    for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+    EXPECT_TRUE(log.Entries().empty()) << log.Lines().front();
+    EXPECT_TRUE(sound->BgmPlaying());
+    EXPECT_TRUE(sound->BgmLooping());
+    EXPECT_EQ(sound->BgmName(), "Music");
+    EXPECT_EQ(sound->CachedClipCount(), 4u);
+    EXPECT_FALSE(sound->IsAnyClipLoading({"Music", "Swap", "Gem", "Goal"}));
+}
+
+}  // namespace
+}  // namespace Orbel
