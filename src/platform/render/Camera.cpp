@@ -14,9 +14,24 @@ MF_REGISTER_COMPONENT(Camera)
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Clamp(degrees, 1e-3f, 179); }
 
 Camera* Camera::Main(const Scene& scene) {
+    // Asked several times a frame (camera selection, drawing, flying icons): the answer is kept
+    // while the scene's structure is unchanged and the camera is still an active main camera.
+    struct Cached {
+        const Scene* scene = nullptr;
+        uint64_t version = 0;
+        Ref<Camera> camera;
+    };
+    static thread_local Cached cached;
+    if (cached.scene == &scene && cached.version == scene.structureVersion()) {
+        Camera* c = cached.camera.Get();
+        if (c && c->IsActiveAndEnabled() && c->gameObject().CompareTag(MAIN_CAMERA_TAG)) return c;
+    }
     for (SceneObject* o : scene.FindObjectsWithTag(MAIN_CAMERA_TAG))
         for (Camera* c : o->GetComponents<Camera>())
-            if (c->IsActiveAndEnabled()) return c;
+            if (c->IsActiveAndEnabled()) {
+                cached = {&scene, scene.structureVersion(), Ref<Camera>(c)};
+                return c;
+            }
     return nullptr;
 }
 
