@@ -1,0 +1,75 @@
+// The skin reward panel on the real skin templates (Skin-0 .. Skin-3).
+#include <gtest/gtest.h>
+
+#include "hud/SurprisePanel.hpp"
+#include "platform/assets/Resources.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/Physics.hpp"
+#include "support/EngineFixture.hpp"
+
+namespace mf::test {
+namespace {
+
+class SurprisePanelTest : public EngineFixture {
+protected:
+    SurprisePanelTest() {
+        engine.AddModule<Resources>(MARROWFEN_SOURCE_DIR "/assets");
+        engine.AddModule<Physics>();  // the letter bodies carry colliders
+        SceneObject* root = scene().CreateObject("SurprisePanel");
+        camera = scene().CreateObject("PanelCam", root);
+        camera->SetActive(false);
+        parent = scene().CreateObject("RewardParent", root);
+        panel = root->AddComponent<SurprisePanel>();
+        panel->cameraObj = camera;
+        panel->_rewardObjParent = parent;
+    }
+    std::vector<std::string> Shown() {
+        StepFrames(1);  // removals land at the end of the frame
+        std::vector<std::string> names;
+        for (const auto& c : parent->children()) names.push_back(c->name());
+        return names;
+    }
+
+    SurprisePanel* panel = nullptr;
+    SceneObject* camera = nullptr;
+    SceneObject* parent = nullptr;
+};
+
+TEST_F(SurprisePanelTest, ASkinIsShownWithItsCameraAndASecondCallReplacesIt) {
+    panel->SetSkin(2);
+    EXPECT_TRUE(camera->activeSelf());
+    EXPECT_EQ(panel->skinNumber, 2);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-2"});
+    EXPECT_EQ(parent->children()[0]->transform().localPosition(), Vector3(0, 0, 0));
+    panel->SetSkin(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-1"});
+    // Twice within one frame: still only the second.
+    panel->SetSkin(3);
+    panel->SetSkin(2);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-2"});
+}
+
+TEST_F(SurprisePanelTest, PastTheLastTemplateSkinZeroIsOfferedSilently) {
+    LogCapture log;
+    panel->SetSkin(4);
+    EXPECT_EQ(panel->skinNumber, 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-0"});
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SurprisePanelTest, OnlyTheFirstOfSeveralEarlierChildrenIsRemoved) {
+    scene().CreateObject("Stand", parent);
+    scene().CreateObject("Light", parent);
+    panel->SetSkin(1);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Light", "Skin-1"}));
+}
+
+TEST_F(SurprisePanelTest, ClosingHidesThePanelAndItsCamera) {
+    panel->SetSkin(1);
+    panel->ClosePanel();
+    EXPECT_FALSE(camera->activeSelf());
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace mf::test
