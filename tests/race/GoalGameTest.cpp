@@ -81,7 +81,11 @@ TEST_P(CupPayoutTest, ACupPaysWholePacketsOfFourOneEveryWaitAndEndsTheLevelAfter
 INSTANTIATE_TEST_SUITE_P(Amounts, CupPayoutTest,
                          ::testing::Values(PayoutCase{3, 0}, PayoutCase{4, 1}, PayoutCase{5, 1}, PayoutCase{7, 1},
                                            PayoutCase{10, 2}, PayoutCase{100, 25}, PayoutCase{0, 0},
-                                           PayoutCase{-8, 0}));
+                                           PayoutCase{-8, 0}),
+                         [](const ::testing::TestParamInfo<PayoutCase>& info) {
+                             int gems = info.param.gems;
+                             return (gems < 0 ? "Minus" : "") + std::to_string(gems < 0 ? -gems : gems) + "Gems";
+                         });
 
 TEST_F(GoalGameTest, OnlyTheFirstCupPays) {
     SetUpRace();

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdk/FakeReviewSdk.hpp"
 #include "platform/sdk/LocalReviewSdk.hpp"
 #include "platform/sdk/ReviewService.hpp"
@@ -114,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    "E RequestReviewFlow Error: PlayStoreNotFound"}},
                       OutcomeCase{"launch-error",
                                   {"I CoAndroiReview: RequestReviewFlow()", "I CoAndroidReview: LauncheReviewFlow()",
-                                   "E LaunchReviewFlow Error: InternalError", "I CoAndroidReview end : InternalError"}}));
+                                   "E LaunchReviewFlow Error: InternalError", "I CoAndroidReview end : InternalError"}}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) {
+        std::string name = info.param.flag;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(LocalReviewSdkFlags, OnlyTheThreeOutcomesAreAccepted) {
     EXPECT_EQ(LocalReviewSdk::ParseOutcome("ok"), LocalReviewSdk::Outcome::Ok);
