@@ -38,18 +38,26 @@ def main():
         {"type": "GraphicRaycaster"},
         {"type": "SurprisePanel", "fields": {"cameraObj": {"ref": "panelCam"}, "_rewardObjParent": {"ref": "reward"}}}],
         "children": [
+            # Strips over the play screen above and below the stage, which shows through between them.
+            {"name": "TopStrip", "components": [
+                rect([0, 0.8], [1, 1], [0, 0], [0, 0]),
+                {"type": "Image", "fields": {"color": [0.1, 0.14, 0.25, 0.92], "raycastTarget": True}}]},
+            {"name": "BottomStrip", "components": [
+                rect([0, 0], [1, 0.36], [0, 0], [0, 0]),
+                {"type": "Image", "fields": {"color": [0.1, 0.14, 0.25, 0.92], "raycastTarget": True}}]},
             {"name": "Title", "components": [
-                rect([0.5, 1], [0.5, 1], [0, -260], [900, 160]),
+                rect([0.5, 1], [0.5, 1], [0, -250], [900, 160]),
                 {"type": "Text", "fields": {"text": "A new skin!", "fontSize": 84, "color": [1, 1, 1, 1],
                                             "alignment": "MiddleCenter", "raycastTarget": False}}]},
-            button("ClaimButton", "ClaimButton", "Get it (ad)", 420, [1.0, 0.82, 0.3, 1]),
-            button("NoThanksButton", "NoThanksButton", "No thanks", 230, [0.85, 0.88, 0.92, 1]),
+            button("ClaimButton", "ClaimButton", "Get it (ad)", 440, [1.0, 0.82, 0.3, 1]),
+            button("NoThanksButton", "NoThanksButton", "No thanks", 240, [0.85, 0.88, 0.92, 1]),
             {"name": "Stage", "position": STAGE, "children": [
                 {"name": "RewardParent", "id": "reward", "position": [0, 0, 0],
                  "components": [{"type": "RotateObj", "fields": {"rotate": [0, 360, 0], "time": 4}}]},
-                {"name": "PanelCam", "id": "panelCam", "active": False, "position": [0, 1, -7],
-                 "components": [{"type": "VirtualCamera", "fields": {"priority": 100, "lookAt": {"ref": "reward"},
-                                                                     "fieldOfView": 40}}]}]}]}
+                # Looking a little down past the skin, so that it stands in the upper half of the picture.
+                {"name": "PanelCam", "id": "panelCam", "active": False, "position": [0, 3.2, -13],
+                 "rotation": [16, 0, 0],
+                 "components": [{"type": "VirtualCamera", "fields": {"priority": 100, "fieldOfView": 40}}]}]}]}
     OUT.write_text(json.dumps(panel, indent=1) + "\n")
 
 
