@@ -12,9 +12,11 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
+#include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/input/InputScriptPlayer.hpp"
 #include "platform/input/KeyboardInput.hpp"
+#include "platform/render/TextureReadback.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
 #include "platform/storage/Storage.hpp"
 #include "platform/ui/EventSystem.hpp"
@@ -108,6 +110,9 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     if (!renderer.Init()) return 1;
     renderer.SetViewport(drawW, drawH);
     auto& keyboard = engine.AddModule<KeyboardInput>();
+    // Screenshots and texture capture read the picture the renderer drew last.
+    TextureReadback::Of(engine).SetScreenReader(
+        [&renderer](int& w, int& h) { return renderer.ReadPixels(w, h); });
     engine.application().urlOpener = [](const std::string& url) {
         Log::Info("OpenURL " + url);
         SDL_OpenURL(url.c_str());
@@ -131,6 +136,8 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
         auto frameStarted = std::chrono::steady_clock::now();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            // Typing into an open on-screen keyboard comes first: its keys are not letter taps.
+            if (OnScreenKeyboard::Of(engine).HandleEvent(ev)) continue;
             EventSystem* events = engine.FindModule<EventSystem>();
             Screen* screen = engine.FindModule<Screen>();
             int ww = 1, wh = 1;
