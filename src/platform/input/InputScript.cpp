@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
@@ -13,7 +14,7 @@ namespace mf {
 namespace {
 
 constexpr const char* ERROR_TYPE = "FormatException";
-constexpr const char* VERBS = "key, click, tap, press, release, pause, resume or quit";
+constexpr const char* VERBS = "key, click, tap, press, release, pause, resume, quit, text or keyboard";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -74,6 +75,13 @@ public:
         if (verb == "pause") return Bare(e, InputEventKind::Pause, "pause", text);
         if (verb == "resume") return Bare(e, InputEventKind::Resume, "resume", text);
         if (verb == "quit") return Bare(e, InputEventKind::Quit, "quit", text);
+        if (verb == "text" || verb == "keyboard") {
+            if (auto why = OnScreenKeyboard::CheckScriptCommand(verb, text)) return Fail(*why);
+            e.kind = InputEventKind::Keyboard;
+            e.verb = std::string(verb);
+            e.text = std::string(text);
+            return e;
+        }
         return Fail("unknown event " + Quoted(verb) + "; expected " + std::string(VERBS));
     }
 

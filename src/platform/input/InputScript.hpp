@@ -9,6 +9,8 @@
 //   <frame> release             the release of the pointer where it is
 //   <frame> pause | resume      the application's pause call-in
 //   <frame> quit                ends the run after that frame
+//   <frame> text <string>       types into the open on-screen keyboard ("\n" is Return)
+//   <frame> keyboard done|cancel  confirms or cancels the open on-screen keyboard
 // Frames are the engine's frame count, the first frame being 1; screen points are pixels from
 // the bottom-left corner. Blank lines and lines starting with '#' are skipped. Events run in
 // frame order, and those of one frame in the order they are written.

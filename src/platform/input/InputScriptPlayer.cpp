@@ -1,5 +1,6 @@
 #include "platform/input/InputScriptPlayer.hpp"
 
+#include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/input/KeyboardInput.hpp"
@@ -49,6 +50,7 @@ void InputScriptPlayer::Perform(Engine& engine, const InputEvent& e) {
         case InputEventKind::Pause: engine.SendApplicationPause(true); break;
         case InputEventKind::Resume: engine.SendApplicationPause(false); break;
         case InputEventKind::Quit: engine.RequestQuit(); break;
+        case InputEventKind::Keyboard: OnScreenKeyboard::Of(engine).PerformScriptCommand(e.verb, e.text); break;
     }
 }
 

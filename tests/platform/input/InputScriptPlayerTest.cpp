@@ -149,7 +149,7 @@ TEST_F(InputScriptPlayerTest, InstallReportsABadScriptAndAddsNothing) {
     ASSERT_FALSE(player.ok());
     EXPECT_EQ(player.error().message, (dir / "bad.txt").string() +
                                           ":2: unknown event \"wave\"; expected key, click, tap, press, release, "
-                                          "pause, resume or quit");
+                                          "pause, resume, quit, text or keyboard");
     EXPECT_EQ(engine.FindModule<InputScriptPlayer>(), nullptr);
 }
 

@@ -44,7 +44,7 @@ TEST(InputScriptTest, ABadLineNamesTheFileTheLineAndTheFault) {
         const char* message;
     };
     const Case cases[] = {
-        {"# fine\n1 jump", "in.txt:2: unknown event \"jump\"; expected key, click, tap, press, release, pause, resume or quit"},
+        {"# fine\n1 jump", "in.txt:2: unknown event \"jump\"; expected key, click, tap, press, release, pause, resume, quit, text or keyboard"},
         {"x key a", "in.txt:1: the frame \"x\" is not a whole number"},
         {"-3 key a", "in.txt:1: the frame \"-3\" is not a whole number"},
         {"2.5 key a", "in.txt:1: the frame \"2.5\" is not a whole number"},
