@@ -99,4 +99,22 @@ TEST(WindowedClientTest, TheConsentDialogShowsOverABlackScreen) {
     EXPECT_GT(s.Count(0.1f, 0.25f, 0.9f, 0.45f, dark), 500);
 }
 
+TEST(WindowedClientTest, TheHiddenTapCodeOpensTheDebugMenu) {
+    test::TempDir tmp;
+    // The tap code of Settings/HiddenCommand ("1397"), on the keypad regions of a 540 x 960 screen.
+    test::WriteFile(tmp / "taps.txt", "100 tap 90 160\n101 tap 450 160\n102 tap 450 800\n103 tap 90 800\n");
+    std::string shot = Artifacts() + "/client-debug-menu.png";
+    ASSERT_EQ(RunClient("--seed 3 --frames 130 --input " + (tmp / "taps.txt").string() + " --screenshot " + shot +
+                            " --screenshot-frame 130", tmp), 0)
+        << test::ReadFile(tmp / "out.txt");
+    Shot s = Load(shot);
+    ASSERT_EQ(s.width, 540);
+    // Its buttons: light cards across the middle of the screen, over the dimmed game.
+    auto card = [](const unsigned char* p) { return p[0] > 205 && p[1] > 210 && p[2] > 220 && p[0] < 240; };
+    EXPECT_GT(s.Count(0.05f, 0.48f, 0.95f, 0.77f, card), 40000);
+    // Its texts (versions, test groups): white glyphs at the top left.
+    auto glyph = [](const unsigned char* p) { return p[0] > 190 && p[1] > 190 && p[2] > 190; };
+    EXPECT_GT(s.Count(0.05f, 0.05f, 0.6f, 0.4f, glyph), 400);
+}
+
 }  // namespace mf
