@@ -116,18 +116,19 @@ void Scene::Destroy(Component* component) {
 void Scene::RetireComponents(SceneObject& o) {
     // OnDisable for the running ones, then OnDestroy, then routines and invokes end.
     for (auto& child : o.children_) RetireComponents(*child);
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
-        if (c.enableCalled_) {
-            c.enableCalled_ = false;
-            c.OnDisable();
-        }
-        c.destroyed_ = true;
-        if (c.awoken_) c.OnDestroy();
-        engine_->routines().StopAll(&c);
-        engine_->invokes().Cancel(c);
+    for (size_t i = 0; i < o.components_.size(); ++i) RetireComponent(*o.components_[i]);
+}
+
+void Scene::RetireComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
     }
+    c.destroyed_ = true;
+    if (c.awoken_) c.OnDestroy();
+    engine_->routines().StopAll(&c);
+    engine_->invokes().Cancel(c);
 }
 
 void Scene::DestroyNow(SceneObject& object) {
@@ -144,14 +145,7 @@ void Scene::FlushDestroyed() {
         for (auto& ref : comps) {
             Component* c = ref.Get();
             if (!c || c->destroyed_) continue;
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->OnDisable();
-            }
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
-            engine_->routines().StopAll(c);
-            engine_->invokes().Cancel(*c);
+            RetireComponent(*c);
             auto& list = c->owner_->components_;
             std::erase_if(list, [&](const auto& p) { return p.get() == c; });
             MarkStructureChanged();

@@ -64,6 +64,8 @@ private:
     void Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int index = -1);
     void DestroyNow(SceneObject& object);
     void RetireComponents(SceneObject& object);
+    // OnDisable if it was running, then OnDestroy; its routines and delayed calls end.
+    void RetireComponent(Component& component);
 
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;

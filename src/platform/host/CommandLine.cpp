@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/SystemLanguage.hpp"
@@ -26,6 +27,16 @@ bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
+}
+
+// "WIDTHxHEIGHT" with both sides within [lo, hi].
+std::optional<std::pair<int, int>> ParseSize(const std::string& v, int lo, int hi) {
+    auto x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < lo ||
+        h < lo || w > hi || h > hi)
+        return std::nullopt;
+    return std::make_pair(w, h);
 }
 
 bool IsAlpha(const std::string& s) {
@@ -97,12 +108,8 @@ const std::vector<Flag>& Flags() {
          [](HostOptions& o, const std::string&) { o.offline = true; return std::string(); }},
         {"--screen", "WxH", "screen size in pixels (default 1080x1920 headless)",
          [](HostOptions& o, const std::string& v) {
-             auto x = v.find('x');
-             int w = 0, h = 0;
-             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                 w <= 0 || h <= 0 || w > 16384 || h > 16384)
-                 return "--screen takes WIDTHxHEIGHT in pixels, not '" + v + "'";
-             o.screen = std::make_pair(w, h);
+             o.screen = ParseSize(v, 1, 16384);
+             if (!o.screen) return "--screen takes WIDTHxHEIGHT in pixels, not '" + v + "'";
              return std::string();
          }},
         {"--input", "FILE", "play the input script FILE",
@@ -126,12 +133,8 @@ const std::vector<Flag>& Flags() {
          }},
         {"--window", "WxH", "window size in pixels (default 540x960)",
          [](HostOptions& o, const std::string& v) {
-             auto x = v.find('x');
-             int w = 0, h = 0;
-             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                 w < 64 || h < 64 || w > 8192 || h > 8192)
-                 return "--window takes WIDTHxHEIGHT from 64x64 to 8192x8192, not '" + v + "'";
-             o.window = std::make_pair(w, h);
+             o.window = ParseSize(v, 64, 8192);
+             if (!o.window) return "--window takes WIDTHxHEIGHT from 64x64 to 8192x8192, not '" + v + "'";
              return std::string();
          }},
         {"--help", nullptr, "print this text",

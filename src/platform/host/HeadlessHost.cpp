@@ -1,25 +1,19 @@
 #include "platform/host/HeadlessHost.hpp"
 
-#include <cmath>
-#include <cstdio>
-#include <limits>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/host/HostSetup.hpp"
-#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/storage/Storage.hpp"
 
 namespace mf {
 
 long long HeadlessHost::RunFrames(Engine& engine, const HostOptions& o) {
-    long long limit = std::numeric_limits<long long>::max();
-    if (o.frames) limit = *o.frames;
-    if (o.seconds) limit = static_cast<long long>(std::llround(*o.seconds / FRAME_SECONDS));
+    const long long limit = HostSetup::FrameLimit(o);
     Storage* storage = engine.FindModule<Storage>();
     long long n = 0;
     while (n < limit && !engine.quitRequested()) {
-        engine.Frame(FRAME_SECONDS);
+        engine.Frame(HostSetup::FRAME_SECONDS);
         if (storage) storage->writer().Flush();
         ++n;
     }
@@ -31,13 +25,7 @@ int HeadlessHost::Run(const HostOptions& o) {
     // Real time since start-up is the virtual clock, so logs that print it repeat exactly.
     engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
     // A bad script stops the run before anything starts, like a bad flag.
-    if (o.inputScript) {
-        auto player = InputScriptPlayer::Install(engine, *o.inputScript);
-        if (!player) {
-            std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
-            return 2;
-        }
-    }
+    if (!HostSetup::InstallInputScript(engine, o)) return 2;
     if (!HostSetup::Prepare(engine, o)) return 1;
     Log::Info("headless host: data " + engine.application().persistentDataPath + ", seed " +
               std::to_string(engine.random().Seed()));

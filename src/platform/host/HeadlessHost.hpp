@@ -4,12 +4,13 @@
 // frame, so that its completions land in the same frame on every run and a seed fixes the run.
 #include "platform/core/Engine.hpp"
 #include "platform/host/HostOptions.hpp"
+#include "platform/host/HostSetup.hpp"
 
 namespace mf {
 
 class HeadlessHost {
 public:
-    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+    static constexpr double FRAME_SECONDS = HostSetup::FRAME_SECONDS;
 
     // Sets up, runs until the run length is used up or the game asks to quit; the exit status.
     static int Run(const HostOptions& options);

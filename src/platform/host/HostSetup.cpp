@@ -1,12 +1,16 @@
 #include "platform/host/HostSetup.hpp"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/host/HostExtensions.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/storage/Storage.hpp"
 
 namespace mf {
@@ -60,6 +64,19 @@ bool HostSetup::Prepare(Engine& engine, const HostOptions& o) {
     engine.AddModule<Resources>(o.assetsDir);
     HostExtensions::RunSetupSteps(engine, o);
     return LoadScene(engine, MAIN_SCENE);
+}
+
+long long HostSetup::FrameLimit(const HostOptions& o) {
+    if (o.frames) return *o.frames;
+    if (o.seconds) return static_cast<long long>(std::llround(*o.seconds / FRAME_SECONDS));
+    return std::numeric_limits<long long>::max();
+}
+
+bool HostSetup::InstallInputScript(Engine& engine, const HostOptions& o) {
+    if (!o.inputScript) return true;
+    auto player = InputScriptPlayer::Install(engine, *o.inputScript);
+    if (!player) std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
+    return static_cast<bool>(player);
 }
 
 }  // namespace mf

@@ -15,7 +15,13 @@ public:
     // Fills the engine in; false (with a logged error) when the main scene cannot be loaded.
     static bool Prepare(Engine& engine, const HostOptions& options);
 
+    // The number of frames --frames or --seconds asks for (60 a virtual second), or no limit.
+    static long long FrameLimit(const HostOptions& options);
+    // Plays --input, if given; false (with the reason on stderr) when the script is bad.
+    static bool InstallInputScript(Engine& engine, const HostOptions& options);
+
     static constexpr const char* MAIN_SCENE = "Scenes/Main";
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 };
 
 }  // namespace mf

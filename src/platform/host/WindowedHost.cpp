@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <thread>
 
 #include "platform/core/Engine.hpp"
@@ -14,7 +12,6 @@
 #include "platform/core/NumberFormat.hpp"
 #include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/host/HostSetup.hpp"
-#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/input/KeyboardInput.hpp"
 #include "platform/render/TextureReadback.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
@@ -24,8 +21,6 @@
 
 namespace mf {
 namespace {
-
-constexpr double VIRTUAL_FRAME = 1.0 / 60.0;
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -92,13 +87,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
         engine.time().realClock = [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-    if (o.inputScript) {
-        auto player = InputScriptPlayer::Install(engine, *o.inputScript);
-        if (!player) {
-            std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
-            return 2;
-        }
-    }
+    if (!HostSetup::InstallInputScript(engine, o)) return 2;
     int drawW = width, drawH = height;
     SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
     if (!o.screen) {
@@ -125,9 +114,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     Log::Info(std::string("window host: ") + std::to_string(drawW) + "x" + std::to_string(drawH) + ", data " +
               engine.application().persistentDataPath + ", seed " + std::to_string(engine.random().Seed()));
 
-    long long limit = std::numeric_limits<long long>::max();
-    if (o.frames) limit = *o.frames;
-    if (o.seconds) limit = static_cast<long long>(std::llround(*o.seconds / VIRTUAL_FRAME));
+    const long long limit = HostSetup::FrameLimit(o);
     Storage* storage = engine.FindModule<Storage>();
     auto last = std::chrono::steady_clock::now();
     long long frame = 0;
@@ -177,7 +164,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
             }
         }
         if (quit) break;
-        double dt = VIRTUAL_FRAME;
+        double dt = HostSetup::FRAME_SECONDS;
         if (!virtualClock) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<double>(now - last).count();

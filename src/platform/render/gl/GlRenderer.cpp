@@ -130,7 +130,9 @@ void WalkActive(SceneObject& o, const std::function<void(SceneObject&)>& f) {
 
 GlRenderer::GlRenderer() : lightDir_(Vector3{0.35f, 0.85f, -0.4f}.Normalized()) {}
 
-GlRenderer::~GlRenderer() { Release(); }
+GlRenderer::~GlRenderer() {
+    Release();
+}
 
 void GlRenderer::Release() {
     if (!DeleteBuffers || !toon_.id()) return;
@@ -166,7 +168,8 @@ bool GlRenderer::Init() {
     BufferData(GL_ARRAY_BUFFER, sizeof(UiVertex) * 6, nullptr, GL_DYNAMIC_DRAW);
     VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     EnableVertexAttribArray(0);
-    VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
     EnableVertexAttribArray(1);
     GenVertexArrays(1, &flatVao_);
     GenBuffers(1, &flatVbo_);
@@ -203,7 +206,8 @@ void GlRenderer::OnRender(Engine& engine) {
     DrawCanvases(engine, true);
     if (cam) DrawScene(engine);
     DrawCanvases(engine, false);
-    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    lastDrawSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {
@@ -236,13 +240,16 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     GenBuffers(1, &g.ibo);
     BindVertexArray(g.vao);
     BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
     VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     EnableVertexAttribArray(0);
-    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
     EnableVertexAttribArray(1);
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
+    BufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
                mesh.triangles.data(), GL_STATIC_DRAW);
     BindVertexArray(0);
     g.indexCount = static_cast<int>(mesh.triangles.size());
@@ -250,7 +257,8 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     return meshes_.emplace(&mesh, g).first->second;
 }
 
-void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time) {
+void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading,
+                          float time) {
     const GpuMesh& g = Upload(mesh);
     UniformMatrix4fv(toon_.Uniform("uModel"), 1, GL_FALSE, model.m.data());
     Uniform4f(toon_.Uniform("uColor"), color.r, color.g, color.b, color.a);
@@ -267,8 +275,10 @@ void GlRenderer::DrawScene(Engine& engine) {
     Transform& ct = cam->transform();
     Matrix4x4 camWorld = Matrix4x4::TRS(ct.position(), ct.rotation(), Vector3::One());
     view_ = FlipZ() * camWorld.Inverse();
-    float aspect = static_cast<float>(app.screenWidth) / static_cast<float>(std::max(1, app.screenHeight));
-    proj_ = Matrix4x4::Perspective(cam->fieldOfView(), aspect, cam->nearClipPlane(), cam->farClipPlane());
+    float aspect =
+        static_cast<float>(app.screenWidth) / static_cast<float>(std::max(1, app.screenHeight));
+    proj_ = Matrix4x4::Perspective(cam->fieldOfView(), aspect, cam->nearClipPlane(),
+                                   cam->farClipPlane());
     viewProj_ = proj_ * view_;
     cameraPos_ = ct.position();
 
@@ -276,17 +286,28 @@ void GlRenderer::DrawScene(Engine& engine) {
         MeshRenderer* renderer;
         float distance;
     };
+    // One walk of the scene gathers everything drawn in 3D.
     std::vector<Item> opaque, transparent;
+    std::vector<ParticleSystem*> particles;
+    std::vector<TrailRenderer*> trails;
     for (const auto& root : engine.scene().roots())
         WalkActive(*root, [&](SceneObject& o) {
             for (const auto& c : o.components()) {
-                auto* r = dynamic_cast<MeshRenderer*>(c.get());
-                if (!r || !r->IsVisible()) continue;
-                float d = (o.transform().position() - cameraPos_).SqrMagnitude();
-                (r->material().IsTransparent() ? transparent : opaque).push_back({r, d});
+                Component* comp = c.get();
+                if (auto* r = dynamic_cast<MeshRenderer*>(comp); r && r->IsVisible()) {
+                    float d = (o.transform().position() - cameraPos_).SqrMagnitude();
+                    (r->material().IsTransparent() ? transparent : opaque).push_back({r, d});
+                } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp);
+                           ps && ps->IsActiveAndEnabled() && ps->particleCount() > 0) {
+                    particles.push_back(ps);
+                } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp);
+                           tr && tr->IsActiveAndEnabled() && tr->positionCount() >= 2) {
+                    trails.push_back(tr);
+                }
             }
         });
-    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     Enable(GL_DEPTH_TEST);
     DepthFunc(GL_LESS);
@@ -308,66 +329,68 @@ void GlRenderer::DrawScene(Engine& engine) {
     for (const Item& i : transparent) {
         const Material& m = i.renderer->material();
         int shading = m.shading == Shading::Water ? 2 : (m.shading == Shading::Unlit ? 1 : 0);
-        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color, shading, t);
+        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
+                 shading, t);
     }
-    DrawParticles(engine, viewProj_);
-    DrawTrails(engine, viewProj_, cameraPos_);
+    DrawParticles(engine, particles);
+    DrawTrails(trails, viewProj_, cameraPos_);
     DepthMask(GL_TRUE);
     BindVertexArray(0);
 }
 
-void GlRenderer::DrawParticles(Engine& engine, const Matrix4x4&) {
+void GlRenderer::DrawParticles(Engine& engine, const std::vector<ParticleSystem*>& systems) {
     // Particles are kept as ages only; each is drawn as a small cube flying out from its system
     // along a direction of its own, shrinking and fading as it ages.
     std::shared_ptr<const Mesh> cube = Mesh::Box();
     toon_.Use();
     float t = static_cast<float>(engine.time().time);
-    for (const auto& root : engine.scene().roots())
-        WalkActive(*root, [&](SceneObject& o) {
-            auto* ps = o.GetComponent<ParticleSystem>();
-            if (!ps || !ps->IsActiveAndEnabled() || ps->particleCount() == 0) return;
-            Vector3 origin = o.transform().position();
-            int n = std::min(ps->particleCount(), 200);
-            for (int i = 0; i < n; ++i) {
-                uint32_t h = Hash(o.InstanceId(), static_cast<uint32_t>(i));
-                Vector3 dir{((h & 0xff) / 127.5f) - 1, ((h >> 8) & 0xff) / 255.0f + 0.2f, (((h >> 16) & 0xff) / 127.5f) - 1};
-                float life = std::max(0.05f, ps->startLifetime);
-                float age = std::fmod(t * 0.9f + ((h >> 24) & 0xff) / 255.0f * life, life);
-                float k = age / life;
-                Vector3 p = origin + dir.Normalized() * (k * 2.5f);
-                float s = 0.25f * (1 - k) + 0.04f;
-                Color c{1.0f, 0.92f - 0.4f * k, 0.45f, 1 - k};
-                DrawMesh(*cube, Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1, t);
-            }
-        });
+    for (ParticleSystem* ps : systems) {
+        SceneObject& o = ps->gameObject();
+        Vector3 origin = o.transform().position();
+        int n = std::min(ps->particleCount(), 200);
+        for (int i = 0; i < n; ++i) {
+            uint32_t h = Hash(o.InstanceId(), static_cast<uint32_t>(i));
+            Vector3 dir{((h & 0xff) / 127.5f) - 1, ((h >> 8) & 0xff) / 255.0f + 0.2f,
+                        (((h >> 16) & 0xff) / 127.5f) - 1};
+            float life = std::max(0.05f, ps->startLifetime);
+            float age = std::fmod(t * 0.9f + ((h >> 24) & 0xff) / 255.0f * life, life);
+            float k = age / life;
+            Vector3 p = origin + dir.Normalized() * (k * 2.5f);
+            float s = 0.25f * (1 - k) + 0.04f;
+            Color c{1.0f, 0.92f - 0.4f * k, 0.45f, 1 - k};
+            DrawMesh(*cube,
+                     Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1,
+                     t);
+        }
+    }
 }
 
-void GlRenderer::DrawTrails(Engine& engine, const Matrix4x4& viewProj, Vector3 cameraPos) {
+void GlRenderer::DrawTrails(const std::vector<TrailRenderer*>& trails, const Matrix4x4& viewProj,
+                            Vector3 cameraPos) {
     std::vector<float> tri;
     flat_.Use();
     UniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    for (const auto& root : engine.scene().roots())
-        WalkActive(*root, [&](SceneObject& o) {
-            auto* tr = o.GetComponent<TrailRenderer>();
-            if (!tr || !tr->IsActiveAndEnabled() || tr->positionCount() < 2) return;
-            tri.clear();
-            const auto& pts = tr->points();
-            for (size_t i = 1; i < pts.size(); ++i) {
-                Vector3 a = pts[i - 1].position, b = pts[i].position;
-                Vector3 side = Vector3::Cross(b - a, cameraPos - a).Normalized() * (tr->width * 0.5f);
-                Vector3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
-                for (const auto& v : q) tri.insert(tri.end(), {v.x, v.y, v.z});
-            }
-            BindVertexArray(flatVao_);
-            BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-            BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(float)), tri.data(), GL_STREAM_DRAW);
-            Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
-            DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
-            ++drawCalls_;
-        });
+    for (TrailRenderer* tr : trails) {
+        tri.clear();
+        const auto& pts = tr->points();
+        for (size_t i = 1; i < pts.size(); ++i) {
+            Vector3 a = pts[i - 1].position, b = pts[i].position;
+            Vector3 side = Vector3::Cross(b - a, cameraPos - a).Normalized() * (tr->width * 0.5f);
+            Vector3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+            for (const auto& v : q) tri.insert(tri.end(), {v.x, v.y, v.z});
+        }
+        BindVertexArray(flatVao_);
+        BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(float)), tri.data(),
+                   GL_STREAM_DRAW);
+        Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
+        DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
+        ++drawCalls_;
+    }
 }
 
-void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture, bool alphaTexture) {
+void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture,
+                          bool alphaTexture) {
     UiVertex tris[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
     BindVertexArray(uiVao_);
     BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -382,26 +405,31 @@ void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned t
     ++drawCalls_;
 }
 
-const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources, const std::string& path) {
+const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
+                                                     const std::string& path) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) return it->second.id ? &it->second : nullptr;
     Texture t;
     auto file = resources ? resources->FindFile(path) : std::nullopt;
-    auto bytes = file ? FileSystem::ReadAllBytes(*file) : Result<std::string>(Error{"FileNotFoundException", path});
+    auto bytes = file ? FileSystem::ReadAllBytes(*file)
+                      : Result<std::string>(Error{"FileNotFoundException", path});
     if (bytes) {
         int w, h, n;
-        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                                  static_cast<int>(bytes->size()), &w, &h, &n, 4);
+        unsigned char* px =
+            stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                  static_cast<int>(bytes->size()), &w, &h, &n, 4);
         if (px) {
             // stb's rows run from the top; texture rows from the bottom.
             std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
             for (int y = 0; y < h; ++y)
-                std::copy_n(px + static_cast<size_t>(h - 1 - y) * w * 4, w * 4, flipped.data() + static_cast<size_t>(y) * w * 4);
+                std::copy_n(px + static_cast<size_t>(h - 1 - y) * w * 4, w * 4,
+                            flipped.data() + static_cast<size_t>(y) * w * 4);
             stbi_image_free(px);
             GenTextures(1, &t.id);
             BindTexture(GL_TEXTURE_2D, t.id);
             PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       flipped.data());
             TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -432,9 +460,11 @@ void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
     Enable(GL_BLEND);
     BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ui_.Use();
-    Uniform2f(ui_.Uniform("uScreen"), static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+    Uniform2f(ui_.Uniform("uScreen"), static_cast<float>(app.screenWidth),
+              static_cast<float>(app.screenHeight));
     Uniform1i(ui_.Uniform("uMode"), 0);
-    for (Canvas* c : roots) DrawCanvasTree(engine, c->gameObject(), *c, c->rootCanvas().PixelsPerUnit());
+    for (Canvas* c : roots)
+        DrawCanvasTree(engine, c->gameObject(), *c, c->rootCanvas().PixelsPerUnit());
 }
 
 void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& root, float ppu) {
@@ -448,17 +478,23 @@ void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& ro
             RectTransform* rt = img->rectTransform();
             if (!rt) continue;
             auto corners = rt->GetWorldCorners();
-            UiVertex v[4] = {{corners[0].x, corners[0].y, 0, 0}, {corners[1].x, corners[1].y, 0, 1},
-                             {corners[2].x, corners[2].y, 1, 1}, {corners[3].x, corners[3].y, 1, 0}};
+            UiVertex v[4] = {{corners[0].x, corners[0].y, 0, 0},
+                             {corners[1].x, corners[1].y, 0, 1},
+                             {corners[2].x, corners[2].y, 1, 1},
+                             {corners[3].x, corners[3].y, 1, 0}};
             unsigned tex = white_;
             if (!img->sprite.empty())
-                if (const Texture* t = SpriteTexture(engine.FindModule<Resources>(), img->sprite.path)) tex = t->id;
+                if (const Texture* t =
+                        SpriteTexture(engine.FindModule<Resources>(), img->sprite.path))
+                    tex = t->id;
             DrawQuad(v, img->color, tex, false);
-        } else if (auto* text = dynamic_cast<Text*>(comp.get()); text && text->IsActiveAndEnabled()) {
+        } else if (auto* text = dynamic_cast<Text*>(comp.get());
+                   text && text->IsActiveAndEnabled()) {
             DrawText(engine, o, ppu);
         }
     }
-    for (size_t i = 0; i < o.children().size(); ++i) DrawCanvasTree(engine, *o.children()[i], root, ppu);
+    for (size_t i = 0; i < o.children().size(); ++i)
+        DrawCanvasTree(engine, *o.children()[i], root, ppu);
 }
 
 void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
@@ -537,8 +573,10 @@ void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
             float y0 = baseline + g.q.y0 * toLocal, y1 = baseline + g.q.y1 * toLocal;
             auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
             Vector3 p0 = at(x0, y0), p1 = at(x0, y1), p2 = at(x1, y1), p3 = at(x1, y0);
-            UiVertex v[4] = {{p0.x, p0.y, g.q.u0, g.q.v0}, {p1.x, p1.y, g.q.u0, g.q.v1},
-                             {p2.x, p2.y, g.q.u1, g.q.v1}, {p3.x, p3.y, g.q.u1, g.q.v0}};
+            UiVertex v[4] = {{p0.x, p0.y, g.q.u0, g.q.v0},
+                             {p1.x, p1.y, g.q.u0, g.q.v1},
+                             {p2.x, p2.y, g.q.u1, g.q.v1},
+                             {p3.x, p3.y, g.q.u1, g.q.v0}};
             DrawQuad(v, text->color, font_.texture(), true);
         }
     }

@@ -19,6 +19,8 @@ namespace mf {
 
 class Canvas;
 class Mesh;
+class ParticleSystem;
+class TrailRenderer;
 class Resources;
 class SceneObject;
 
@@ -63,8 +65,8 @@ private:
     void DrawSky(Engine& engine, const Color& clear, bool skybox);
     void DrawScene(Engine& engine);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time);
-    void DrawParticles(Engine& engine, const Matrix4x4& viewProj);
-    void DrawTrails(Engine& engine, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void DrawParticles(Engine& engine, const std::vector<ParticleSystem*>& systems);
+    void DrawTrails(const std::vector<TrailRenderer*>& trails, const Matrix4x4& viewProj, Vector3 cameraPos);
     // Canvases whose sorting order is below zero (`behind`) or at zero and above.
     void DrawCanvases(Engine& engine, bool behind);
     void DrawCanvasTree(Engine& engine, SceneObject& object, const Canvas& root, float pixelsPerUnit);
