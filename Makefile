@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS       ?=
 
-.PHONY: all deps configure build run test sanitize bench clean format
+.PHONY: all deps configure build run test sanitize bench fuzz soak balance clean format
 
 all: build
 
@@ -35,6 +35,18 @@ sanitize: deps
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# Each fuzz target for FUZZ_SECONDS (60 by default) under ASan and UBSan: make fuzz FUZZ_SECONDS=600
+fuzz: deps
+	@bash scripts/fuzz.sh $(ARGS)
+
+# Thousands of headless levels with random taps, pauses, ad outcomes and test groups.
+soak: build
+	@bash scripts/soak.sh $(BUILD) $(ARGS)
+
+# The letter-handling table and the level-balance report, written into OUT.
+balance: build
+	@bash scripts/balance.sh $(BUILD) $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
