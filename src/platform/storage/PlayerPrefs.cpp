@@ -77,7 +77,8 @@ void PlayerPrefs::Save() {
     dirty_ = false;
     if (path_.empty()) return;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [key, v] : values_) std::visit([&](const auto& x) { doc[key] = x; }, v);
+    // Named entries, not structured bindings: clang 14 cannot capture a binding in a lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
     if (auto err = FileSystem::WriteAllBytesAtomic(path_, doc.dump()))
         Log::Error("PlayerPrefs: cannot save " + path_ + ": " + err->ToString());
 }
