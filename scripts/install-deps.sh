@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei iso-codes
   # the Ogg Vorbis encoder that tools/make_audio_clips.py uses for the music loop
   vorbis-tools
+  # the SVG-to-PNG converter that tools/ab uses for its charts, when present
+  librsvg2-bin
   # fuzzing and sanitizer runtimes
   clang libclang-rt-14-dev
 )
