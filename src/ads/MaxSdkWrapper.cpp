@@ -6,6 +6,17 @@ namespace Orbel {
 
 using mf::Log;
 
+namespace {
+
+// Ad unit ids come from the keys file, which is kept out of logs: a line names a unit by its
+// last four characters, as the mediation debugger does, and a short id not at all.
+std::string MaskedUnitId(const std::string& unitId) {
+    if (unitId.size() < 12) return "****";
+    return "****" + unitId.substr(unitId.size() - 4);
+}
+
+}  // namespace
+
 template <class... Args>
 auto MaxSdkWrapper::Guarded(void (MaxSdkWrapper::*handler)(Args...)) {
     std::weak_ptr<MaxSdkWrapper*> weak = alive;
@@ -147,7 +158,7 @@ void MaxSdkWrapper::OnInterstitialAdFailedToDisplayEvent(const std::string&, con
 void MaxSdkWrapper::OnInterstitialDisplayedEvent(const std::string&) { Call(callbacks.OnInterstitialDisplayed); }
 void MaxSdkWrapper::OnInterstitialClickedEvent(const std::string&) { Call(callbacks.OnInterstitialClicked); }
 void MaxSdkWrapper::OnInterstitialHiddenEvent(const std::string& unitId) {
-    Log::Info("OnInterstitialHiddenEvent: " + unitId);
+    Log::Info("OnInterstitialHiddenEvent: " + MaskedUnitId(unitId));
     Call(callbacks.OnInterstitialHidden);
 }
 

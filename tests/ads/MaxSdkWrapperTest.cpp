@@ -128,7 +128,9 @@ TEST_F(MaxSdkWrapperTest, EverySdkEventReachesItsCallback) {
     ev.bannerClicked.Invoke("ban");
     EXPECT_EQ(calls.size(), 13u);
     for (const auto& [name, n] : calls) EXPECT_EQ(n, 1) << name;
-    EXPECT_TRUE(log.Contains(mf::LogLevel::Info, "OnInterstitialHiddenEvent: int"));
+    // The unit id is a value of the keys file: the line masks it.
+    EXPECT_TRUE(log.Contains(mf::LogLevel::Info, "OnInterstitialHiddenEvent: ****"));
+    EXPECT_FALSE(log.ContainsSubstring("OnInterstitialHiddenEvent: int"));
 
     // A callback that is none is skipped.
     Callbacks none;
@@ -137,6 +139,12 @@ TEST_F(MaxSdkWrapperTest, EverySdkEventReachesItsCallback) {
     bare.Start();
     ev.interstitial.hidden.Invoke(u);
     EXPECT_EQ(calls["OnInterstitialHidden"], 2);
+
+    // A long unit id is named by its last four characters only.
+    log.Clear();
+    ev.interstitial.hidden.Invoke("unit-id-of-the-keys-file-7f3a");
+    EXPECT_TRUE(log.Contains(mf::LogLevel::Info, "OnInterstitialHiddenEvent: ****7f3a"));
+    EXPECT_FALSE(log.ContainsSubstring("keys-file"));
 }
 
 TEST_F(MaxSdkWrapperTest, RequestsGoToTheirUnitsAndAShowWithoutAnAdReportsALoadFailure) {
