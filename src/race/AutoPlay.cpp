@@ -22,9 +22,22 @@ namespace {
 const bool flagRegistered = mf::HostExtensions::AddFlag(
     {AutoPlay::FLAG, "", "let a bot tap the letter keys and play the game by itself", nullptr});
 
+const bool policyFlagRegistered = mf::HostExtensions::AddFlag(
+    {AutoPlay::POLICY_FLAG, "bot|never|random",
+     "autoplay choosing letters this way: bot (as --autoplay), never (keep the first), random",
+     [](const std::string& v) {
+         return AutoPlay::ParsePolicy(v) ? std::string()
+                                         : std::string(AutoPlay::POLICY_FLAG) +
+                                               " takes bot, never or random, not '" + v + "'";
+     }});
+
 // After the game's own set-up, so the bot sees the same engine a player would.
 const bool stepRegistered = mf::HostExtensions::AddSetupStep(950, [](mf::Engine& engine, const mf::HostOptions& o) {
-    if (o.Has(AutoPlay::FLAG) && !engine.FindModule<AutoPlay>()) engine.AddModule<AutoPlay>();
+    if (engine.FindModule<AutoPlay>()) return;
+    if (auto name = o.Value(AutoPlay::POLICY_FLAG))
+        engine.AddModule<AutoPlay>(AutoPlay::ParsePolicy(*name).value_or(AutoPlay::Policy::Bot));
+    else if (o.Has(AutoPlay::FLAG))
+        engine.AddModule<AutoPlay>();
 });
 
 bool SameLetter(const std::string& a, const std::string& b) {
@@ -48,11 +61,27 @@ mf::Button* FindLetterButton(const mf::SceneObject& root, const std::string& let
 
 }  // namespace
 
-AutoPlay::AutoPlay() {
+AutoPlay::AutoPlay(Policy policy) : policy_(policy) {
     output = [](const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     };
+}
+
+std::optional<AutoPlay::Policy> AutoPlay::ParsePolicy(const std::string& name) {
+    if (name == "bot") return Policy::Bot;
+    if (name == "never") return Policy::Never;
+    if (name == "random") return Policy::Random;
+    return std::nullopt;
+}
+
+const char* AutoPlay::PolicyName(Policy policy) {
+    switch (policy) {
+        case Policy::Bot: return "bot";
+        case Policy::Never: return "never";
+        case Policy::Random: return "random";
+    }
+    return "bot";
 }
 
 bool AutoPlay::WantsWaterLetter(float z, float speed) const {
@@ -93,6 +122,7 @@ void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
     slowSince_ = -1;
     spare_ = 0;
     inWaterZone_ = false;
+    randomTapAt_ = -1;
     FindPools(engine);
 }
 
@@ -120,6 +150,7 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     line += " (" + (played ? played->path : std::string("unknown template")) + ", " + std::to_string(raceTaps_) +
             (raceTaps_ == 1 ? " tap)" : " taps)");
     output(line);
+    if (onFinish) onFinish(Finish{gm && !gm->lose, raceSeconds_, raceTaps_, played ? played->path : std::string()});
 }
 
 void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter) {
@@ -156,9 +187,25 @@ void AutoPlay::OnFrameStart(mf::Engine& engine) {
     }
     if (LevelManager* lm = levelManager_.Get()) raceSeconds_ = lm->endTime;
     if (!racer->currentAlphabet) return;
-    mf::Vector3 at = racer->transform().position();
+    switch (policy_) {
+        case Policy::Bot: PlayBot(engine, *racer); break;
+        case Policy::Never: break;
+        case Policy::Random: PlayRandom(engine, *racer); break;
+    }
+}
+
+void AutoPlay::PlayRandom(mf::Engine& engine, PlayerObj& racer) {
+    double now = engine.time().time;
+    if (randomTapAt_ < 0) randomTapAt_ = now + engine.random().Range(RANDOM_MIN_SECONDS, RANDOM_MAX_SECONDS);
+    if (now < randomTapAt_) return;
+    Tap(engine, racer, std::string(1, static_cast<char>('A' + engine.random().Range(0, 26))));
+    randomTapAt_ = now + engine.random().Range(RANDOM_MIN_SECONDS, RANDOM_MAX_SECONDS);
+}
+
+void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
+    mf::Vector3 at = racer.transform().position();
     float speed = 0;
-    if (auto* body = racer->GetComponent<mf::RigidBody>()) speed = std::max(0.0f, body->velocity().z);
+    if (auto* body = racer.GetComponent<mf::RigidBody>()) speed = std::max(0.0f, body->velocity().z);
     double now = engine.time().time;
     bool water = WantsWaterLetter(at.z, speed);
     if (water != inWaterZone_) {
@@ -175,7 +222,7 @@ void AutoPlay::OnFrameStart(mf::Engine& engine) {
     }
     std::string letters = water ? WATER_LETTERS : LAND_LETTERS;
     std::string want(1, letters[spare_ % letters.size()]);
-    if (SameLetter(racer->currentAlphabet->name(), want)) {
+    if (SameLetter(racer.currentAlphabet->name(), want)) {
         pending_.clear();
         return;
     }
@@ -185,7 +232,7 @@ void AutoPlay::OnFrameStart(mf::Engine& engine) {
         return;
     }
     if (now >= tapAt_) {
-        Tap(engine, *racer, want);
+        Tap(engine, racer, want);
         pending_.clear();
     }
 }

@@ -6,7 +6,12 @@
 // drawn from the engine's seeded random numbers. A racer that stops making way (wedged on a
 // block, or fallen flat) gets the next letter of the same kind, as a player would try another
 // shape. It writes one line of progress to stdout per finished level.
+//
+// Two more ways to play, for judging how much the letter choice matters (--autoplay-policy):
+// "never" keeps the letter the racer starts with for the whole race, "random" taps a letter
+// drawn at random every few seconds, as a player who ignores the course would.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +27,17 @@ class PlayerObj;
 
 class AutoPlay : public mf::EngineModule {
 public:
+    enum class Policy { Bot, Never, Random };
+    // The result of one finished race, as the progress line tells it.
+    struct Finish {
+        bool won = false;
+        float seconds = 0;
+        int taps = 0;
+        std::string templatePath;  // empty when the level flow is missing
+    };
+
     static constexpr const char* FLAG = "--autoplay";
+    static constexpr const char* POLICY_FLAG = "--autoplay-policy";
     // Letters in the order the bot prefers them: good rollers on land, and the best of the
     // letters that water does not slow. The first of each is its usual choice.
     static constexpr const char* LAND_LETTERS = "SMH";
@@ -35,11 +50,21 @@ public:
     // the bot already wants its water letter.
     static constexpr float LOOK_AHEAD_SECONDS = 0.6f;
     static constexpr float LOOK_AHEAD_MIN_UNITS = 2.0f;
+    // Seconds between two taps of the random policy.
+    static constexpr float RANDOM_MIN_SECONDS = 0.5f;
+    static constexpr float RANDOM_MAX_SECONDS = 3.0f;
 
     // Where progress lines go; stdout unless replaced (tests).
     std::function<void(const std::string&)> output;
+    // Called with every finished race, after its progress line (tools that collect results).
+    std::function<void(const Finish&)> onFinish;
 
-    AutoPlay();
+    explicit AutoPlay(Policy policy = Policy::Bot);
+
+    // "bot", "never" or "random"; nullopt for any other text.
+    static std::optional<Policy> ParsePolicy(const std::string& name);
+    static const char* PolicyName(Policy policy);
+    Policy policy() const { return policy_; }
 
     // Whether the bot wants its water letter for a racer at z moving at `speed` units/s along
     // z: just before and inside a pool.
@@ -57,6 +82,10 @@ private:
     void FinishRace(mf::Engine& engine);
     void Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter);
     void FindPools(mf::Engine& engine);
+    void PlayBot(mf::Engine& engine, PlayerObj& racer);
+    void PlayRandom(mf::Engine& engine, PlayerObj& racer);
+
+    Policy policy_;
 
     mf::Ref<PlayerObj> racer_;
     mf::Ref<mf::SceneObject> racerObject_;
@@ -74,4 +103,5 @@ private:
     int taps_ = 0;
     int raceTaps_ = 0;
     int levelsFinished_ = 0;
+    double randomTapAt_ = -1;   // game time of the random policy's next tap, or -1: not drawn yet
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RaceFixture.hpp"
+#include "platform/host/CommandLine.hpp"
 #include "platform/input/KeyBinding.hpp"
 #include "platform/ui/Button.hpp"
 #include "race/AutoPlay.hpp"
@@ -93,6 +94,86 @@ TEST_F(AutoPlayTest, OneLinePerFinishedLevelOnly) {
     LoadLevel("Prefabs/Levels/_level0");
     Race();
     EXPECT_EQ(lines.size(), 1u);
+}
+
+// The other two ways to play: "never" keeps the racer's first letter to the goal, "random" taps
+// letters of every kind at intervals within the policy's bounds. Both report the race.
+struct PolicyRun : RaceFixture {
+    struct Tap {
+        double at;
+        char letter;
+    };
+    void TestBody() override {}
+    void Go(AutoPlay::Policy policy) {
+        AddGameManager();
+        gameManager->_level0 = {"Prefabs/Levels/_level0"};
+        gameManager->_levelListB = {{"Prefabs/Levels/_level0"}};
+        auto& bot = engine.AddModule<AutoPlay>(policy);
+        bot.output = [](const std::string&) {};
+        bot.onFinish = [this](const AutoPlay::Finish& f) { finishes.push_back(f); };
+        mf::SceneObject* canvas = scene().CreateObject("KeyResetCanvas");
+        canvas->AddComponent<KeyCanvas>();
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            auto* b = scene().CreateObject(std::string("Key-") + c, canvas)->AddComponent<mf::Button>();
+            b->onClick.persistentCalls.push_back({canvas, "KeyCanvas", "CallUpdateMesh", std::string(1, c)});
+            b->onClick.AddListener([this, c] { clicks.push_back({engine.time().time, c}); });
+        }
+        ASSERT_NE(LoadLevel("Prefabs/Levels/_level0"), nullptr);
+        mf::Ref<PlayerObj> racer = player;
+        for (int frame = 0; racer && frame < 60 * 120; ++frame) StepFrames(1);
+        StepFrames(2);
+    }
+    std::vector<AutoPlay::Finish> finishes;
+    std::vector<Tap> clicks;
+};
+
+TEST(AutoPlayPolicies, NeverKeepsTheFirstLetterRandomTapsAtRandom) {
+    {
+        PolicyRun never;
+        never.Go(AutoPlay::Policy::Never);
+        ASSERT_EQ(never.finishes.size(), 1u);
+        EXPECT_TRUE(never.clicks.empty());
+        EXPECT_EQ(never.finishes[0].taps, 0);
+        EXPECT_EQ(never.finishes[0].templatePath, "Prefabs/Levels/_level0");
+        EXPECT_GT(never.finishes[0].seconds, 0);
+    }
+    PolicyRun random;
+    random.Go(AutoPlay::Policy::Random);
+    ASSERT_EQ(random.finishes.size(), 1u);
+    const auto& clicks = random.clicks;
+    EXPECT_EQ(random.finishes[0].taps, static_cast<int>(clicks.size()));
+    ASSERT_GE(clicks.size(), 5u);
+    std::string distinct;
+    for (const auto& t : clicks)
+        if (distinct.find(t.letter) == std::string::npos) distinct += t.letter;
+    EXPECT_GE(distinct.size(), 4u) << distinct;
+    for (size_t i = 1; i < clicks.size(); ++i) {
+        double gap = clicks[i].at - clicks[i - 1].at;
+        EXPECT_GE(gap, AutoPlay::RANDOM_MIN_SECONDS - 0.02);
+        EXPECT_LE(gap, AutoPlay::RANDOM_MAX_SECONDS + 0.02);
+    }
+}
+
+TEST(AutoPlayPolicy, NamesAndTheCommandLineFlag) {
+    struct Case {
+        std::string name;
+        bool known;
+    };
+    for (const Case& c : std::vector<Case>{{"bot", true}, {"never", true}, {"random", true}, {"Bot", false},
+                                            {"", false}, {"always", false}}) {
+        auto policy = AutoPlay::ParsePolicy(c.name);
+        EXPECT_EQ(policy.has_value(), c.known) << c.name;
+        if (policy) {
+            EXPECT_EQ(AutoPlay::PolicyName(*policy), c.name);
+        }
+        auto parsed = mf::CommandLine::Parse({"--headless", AutoPlay::POLICY_FLAG, c.name});
+        EXPECT_EQ(parsed.ok(), c.known) << c.name;
+        if (!c.known && !parsed.ok()) {
+            EXPECT_NE(parsed.error().message.find("bot, never or random"), std::string::npos);
+        }
+    }
+    // The plain switch stays the bot and takes no value of its own.
+    EXPECT_TRUE(mf::CommandLine::Parse({"--autoplay"}).ok());
 }
 
 // The same seed gives the same taps at the same moments and so the same race.
