@@ -1,5 +1,8 @@
-// The skin reward panel on the real skin templates (Skin-0 .. Skin-3).
+// The skin reward panel on the real skin templates.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "hud/SurprisePanel.hpp"
 #include "platform/assets/Resources.hpp"
@@ -49,9 +52,21 @@ TEST_F(SurprisePanelTest, ASkinIsShownWithItsCameraAndASecondCallReplacesIt) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-2"});
 }
 
-TEST_F(SurprisePanelTest, PastTheLastTemplateSkinZeroIsOfferedSilently) {
+// The level flow offers skin 1, 2, ... one after another; past the last template the panel
+// offers skin 0 without a word, and so does a number no skin can have.
+TEST_F(SurprisePanelTest, OffersWalkThroughEverySkinAndPastTheLastFallBackToSkinZeroSilently) {
     LogCapture log;
-    panel->SetSkin(4);
+    std::vector<std::string> offered;
+    for (int no = 1; no < 100; ++no) {
+        panel->SetSkin(no);
+        offered.push_back(Shown().at(0));
+        if (panel->skinNumber == 0) break;
+        EXPECT_EQ(panel->skinNumber, no);
+    }
+    ASSERT_GE(offered.size(), 6u) << "fewer skins than the panel should cycle through";
+    for (size_t i = 0; i + 1 < offered.size(); ++i) EXPECT_EQ(offered[i], "Skin-" + std::to_string(i + 1));
+    EXPECT_EQ(offered.back(), "Skin-0");
+    panel->SetSkin(-1);
     EXPECT_EQ(panel->skinNumber, 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-0"});
     EXPECT_TRUE(log.Entries().empty());
