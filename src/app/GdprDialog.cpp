@@ -33,6 +33,12 @@ void GdprDialog::OnClickGdprPrivacyPolicy() {
         mf::Log::Error(std::string("GdprDialog: no privacy-policy address in ") + PRIVACY_SETTINGS);
         return;
     }
+    if (!settings->IsValid()) {
+        // The address itself is not echoed: it may hold control characters meant for the log.
+        mf::Log::Error(std::string("GdprDialog: the privacy-policy address in ") + PRIVACY_SETTINGS +
+                       " is not a plain https address; nothing is opened");
+        return;
+    }
     application().OpenURL(settings->url);
 }
 

@@ -2,11 +2,15 @@
 // grow and fade for a second and then remove themselves.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <set>
 
 #include "hud/PraiseImage.hpp"
 #include "hud/PraiseText.hpp"
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
+#include "platform/storage/FileSystem.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -120,6 +124,79 @@ TEST_F(PraiseTest, AnEmojiPopUpTakesAPictureAndTheTextTemplatesPlace) {
     EXPECT_NEAR(popup->transform().position().y, at.y, 1e-3f);
     StepSeconds(1.1);
     EXPECT_EQ(Popups("PraiseImage"), 0u);
+}
+
+// The JSON of the first component of `type` in a template's tree, or null.
+const Json* FindComponent(const Json& node, const std::string& type) {
+    if (node.is_object()) {
+        if (node.contains("type") && node["type"] == type) return &node;
+        for (const auto& [key, value] : node.items())
+            if (const Json* found = FindComponent(value, type)) return found;
+    } else if (node.is_array()) {
+        for (const auto& value : node)
+            if (const Json* found = FindComponent(value, type)) return found;
+    }
+    return nullptr;
+}
+
+// The shipped praise: the complete panel's label has a line for every letter a racer can finish
+// with, and the swap pop-up has lines enough not to repeat itself at once.
+TEST_F(PraiseTest, TheShippedLinesCoverEveryLetterAndTheSwapsHaveTenOrMore) {
+    auto& resources = *engine.FindModule<Resources>();
+    const Template* scene = resources.LoadTemplate("Scenes/Main");
+    ASSERT_NE(scene, nullptr);
+    const Json* complete = FindComponent(scene->doc, "PraiseText");
+    ASSERT_NE(complete, nullptr);
+    PraiseText* label = Label((*complete)["fields"]["_compTextList"].get<std::vector<std::string>>());
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        auto line = label->CompleteLine(std::string(1, c));
+        ASSERT_TRUE(line) << "no complete line for " << c;
+        EXPECT_GT(line->size(), 6u) << *line << ": a word after the letter";
+    }
+
+    SceneObject* popup = Instantiate(engine, "Prefabs/Hud/PraiseText", canvas);
+    ASSERT_NE(popup, nullptr);
+    const auto& swaps = popup->GetComponent<PraiseText>()->_gameCompTextList;
+    EXPECT_GE(std::set<std::string>(swaps.begin(), swaps.end()).size(), 10u);
+    for (const std::string& line : swaps) EXPECT_FALSE(line.empty());
+}
+
+// Every picture the HUD names is a PNG under assets/ of the drawn size, with a shape on a
+// see-through ground (a picture that decoded to one flat square would pass a size check alone).
+TEST_F(PraiseTest, EveryShippedPictureIsAPngOfItsSizeWithASeeThroughGround) {
+    constexpr int SIZE = 128;
+    SceneObject* emoji = Instantiate(engine, "Prefabs/Hud/PraiseImage", canvas);
+    SceneObject* gem = Instantiate(engine, "Prefabs/Hud/GemIcon", canvas);
+    ASSERT_NE(emoji, nullptr);
+    ASSERT_NE(gem, nullptr);
+    std::vector<SpriteRef> sprites = emoji->GetComponent<PraiseImage>()->_emojiList;
+    std::set<std::string> distinct;
+    for (const SpriteRef& sprite : sprites) distinct.insert(sprite.path);
+    EXPECT_GE(distinct.size(), 8u);
+    sprites.push_back(emoji->GetComponent<Image>()->sprite);
+    sprites.push_back(gem->GetComponent<Image>()->sprite);
+    auto& resources = *engine.FindModule<Resources>();
+    for (const SpriteRef& sprite : sprites) {
+        SCOPED_TRACE(sprite.path);
+        auto file = resources.FindFile(sprite.path);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->ends_with(".png")) << *file;
+        auto bytes = FileSystem::ReadAllBytes(*file);
+        ASSERT_TRUE(bytes);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                                  static_cast<int>(bytes->size()), &w, &h, &n, 4);
+        ASSERT_NE(px, nullptr) << stbi_failure_reason();
+        EXPECT_EQ(w, SIZE);
+        EXPECT_EQ(h, SIZE);
+        EXPECT_EQ(n, 4);
+        int opaque = 0;
+        for (int i = 0; i < w * h; ++i) opaque += px[i * 4 + 3] == 255;
+        EXPECT_GT(opaque, w * h / 10) << "too little of a picture";
+        EXPECT_EQ(px[3], 0) << "the top-left corner shows through";
+        EXPECT_EQ(px[(w * h - 1) * 4 + 3], 0) << "the bottom-right corner shows through";
+        stbi_image_free(px);
+    }
 }
 
 }  // namespace
