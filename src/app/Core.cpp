@@ -6,6 +6,7 @@
 #include "analytics/FirebaseWrapper.hpp"
 #include "analytics/TestGroups.hpp"
 #include "app/GdprDialog.hpp"
+#include "services/NotificationManager.hpp"
 #include "app/HiddenCommandSettings.hpp"
 #include "diagnostics/DebugMenu.hpp"
 #include "diagnostics/FpsView.hpp"
@@ -82,6 +83,13 @@ mf::Routine Core::CoInit() {
             saveData_->Save();
         }
     }
+
+    // Scheduling writes the save record, so it waits until a start that ends in the consent
+    // dialog can no longer leave anything behind.
+    if (Orbel::NotificationManager* notifications = _notificationManager.Get())
+        notifications->Init(*saveData_);
+    else
+        mf::Log::Warning("Core: no notification manager; no reminders are scheduled");
 
     firebase_->Initialize(false);
     if (Orbel::HiddenCommand* command = _hiddenCommand.Get()) {

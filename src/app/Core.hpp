@@ -29,6 +29,7 @@ class FileWriter;
 class FirebaseWrapper;
 class FpsView;
 class HiddenCommand;
+class NotificationManager;
 class SaveData;
 }  // namespace Orbel
 
@@ -53,12 +54,15 @@ public:
     mf::Ref<mf::Canvas> _canvas;
     // The frame-rate label, hidden at the start of CoInit and switched by the debug menu.
     mf::Ref<Orbel::FpsView> _fpsView;
+    // The evening reminders; given the save record once the player has been asked for consent.
+    mf::Ref<Orbel::NotificationManager> _notificationManager;
 
     template <class V>
     void Fields(V& v) {
         v("_hiddenCommand", _hiddenCommand);
         v("_canvas", _canvas);
         v("_fpsView", _fpsView);
+        v("_notificationManager", _notificationManager);
     }
 
     // Valid once the first step of CoInit has run (it runs inside the call that starts it).

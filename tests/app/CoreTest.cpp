@@ -8,6 +8,8 @@
 #include "app/GameFixture.hpp"
 #include "app/GdprDialog.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/sdk/LocalNotificationService.hpp"
+#include "platform/sdk/NotificationServiceHost.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace mf::test {
@@ -97,6 +99,32 @@ TEST_F(CoreTest, ConsentThatDoesNotApplyOrIsUnknownShowsNoDialogAndRecordsNothin
         EXPECT_FALSE(g->core()->saveData().gdprAccepted);
         e.scene().Clear();
     }
+}
+
+TEST_F(CoreTest, RemindersAreScheduledOnceConsentIsGivenAndNotBefore) {
+    using namespace std::chrono;
+    const LocalTime now = local_days{year{2026} / 12 / 23} + hours{15};
+    auto service = std::make_unique<LocalNotificationService>((data / "notifications.json").string(), std::nullopt,
+                                                              [now] { return now; });
+    LocalNotificationService* notifications = service.get();
+    engine.AddModule<NotificationServiceHost>(std::move(service));
+    Boot();
+    SdkReady(ConsentDialogState::Applies);
+    StepSeconds(5);
+    ASSERT_NE(core()->gdprDialog(), nullptr);
+    // A player who quits now leaves no record and no reminder behind.
+    EXPECT_TRUE(notifications->scheduled().empty());
+    EXPECT_FALSE(std::filesystem::exists(data / "saveData.json"));
+
+    core()->gdprDialog()->OnClickGdprAccept();
+    StepFrames(2);
+    ASSERT_FALSE(notifications->scheduled().empty());
+    // This evening at 21:00, within the minute the manager spreads reminders over.
+    const LocalTime evening = local_days{year{2026} / 12 / 23} + hours{21};
+    const LocalTime first = notifications->scheduled().front().notification.fireTime;
+    EXPECT_GE(first, evening);
+    EXPECT_LT(first, evening + minutes{1});
+    EXPECT_GT(SavedRecord().notificationDays, 0);
 }
 
 TEST_F(CoreTest, AnAdSdkThatNeverGetsReadyIsGivenUpOnAfterTenSeconds) {

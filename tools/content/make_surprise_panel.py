@@ -16,20 +16,26 @@ def rect(anchor_min, anchor_max, pos, size):
                                                  "anchoredPosition": pos, "sizeDelta": size, "pivot": [0.5, 0.5]}}
 
 
-def label(value, size, color):
-    return {"name": "Label", "components": [
+def localized(object_id, key):
+    """Shows the text table's entry for key in the object's Text, in the language of the moment."""
+    return {"type": "TextLocalizer", "fields": {"_key": key, "_text": {"ref": object_id, "component": "Text"}}}
+
+
+def label(object_id, key, value, size, color):
+    return {"name": "Label", "id": object_id, "components": [
         rect([0, 0], [1, 1], [0, 0], [0, 0]),
         {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": "MiddleCenter",
-                                    "raycastTarget": False}}]}
+                                    "raycastTarget": False}},
+        localized(object_id, key)]}
 
 
-def button(name, method, caption, y, color):
+def button(name, method, key, caption, y, color):
     return {"name": name, "components": [
         rect([0.5, 0], [0.5, 0], [0, y], [620, 150]),
         {"type": "Image", "fields": {"color": color, "raycastTarget": True}},
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "panel"}, "component": "SurprisePanel",
                                                    "method": method}]}}],
-        "children": [label(caption, 56, [0.1, 0.1, 0.1, 1])]}
+        "children": [label(name + "Label", key, caption, 56, [0.1, 0.1, 0.1, 1])]}
 
 
 def main():
@@ -45,12 +51,13 @@ def main():
             {"name": "BottomStrip", "components": [
                 rect([0, 0], [1, 0.36], [0, 0], [0, 0]),
                 {"type": "Image", "fields": {"color": [0.1, 0.14, 0.25, 0.92], "raycastTarget": True}}]},
-            {"name": "Title", "components": [
+            {"name": "Title", "id": "title", "components": [
                 rect([0.5, 1], [0.5, 1], [0, -250], [900, 160]),
                 {"type": "Text", "fields": {"text": "A new skin!", "fontSize": 84, "color": [1, 1, 1, 1],
-                                            "alignment": "MiddleCenter", "raycastTarget": False}}]},
-            button("ClaimButton", "ClaimButton", "Get it (ad)", 440, [1.0, 0.82, 0.3, 1]),
-            button("NoThanksButton", "NoThanksButton", "No thanks", 240, [0.85, 0.88, 0.92, 1]),
+                                            "alignment": "MiddleCenter", "raycastTarget": False}},
+                localized("title", "surprise_panel_title")]},
+            button("ClaimButton", "ClaimButton", "surprise_panel_claim", "Get it (ad)", 440, [1.0, 0.82, 0.3, 1]),
+            button("NoThanksButton", "NoThanksButton", "coin_refuse", "No thanks", 240, [0.85, 0.88, 0.92, 1]),
             {"name": "Stage", "position": STAGE, "children": [
                 {"name": "RewardParent", "id": "reward", "position": [0, 0, 0],
                  "components": [{"type": "RotateObj", "fields": {"rotate": [0, 360, 0], "time": 4}}]},

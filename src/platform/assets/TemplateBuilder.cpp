@@ -226,6 +226,8 @@ bool TemplateBuilder::ReadFields() {
         ctx.SetBasePointer(p.pointer);
         if (!p.fields->is_object()) {
             ctx.Fail("\"fields\" is an object, got " + JsonKind(*p.fields));
+        } else if (!p.component->Type().readFields) {
+            if (!p.fields->empty()) ctx.Fail(p.typeName + " has no editor-set fields");
         } else {
             FieldReader reader(*p.fields, ctx, p.typeName);
             p.component->Type().readFields(*p.component, reader);

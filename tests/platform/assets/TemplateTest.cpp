@@ -26,6 +26,12 @@ public:
 };
 MF_REGISTER_COMPONENT(Rival)
 
+// A component with nothing set in the editor.
+class Marker : public Component {
+    MF_COMPONENT(Marker)
+};
+MF_REGISTER_COMPONENT(Marker)
+
 struct Lane {
     int index = 0;
     Ref<SceneObject> marker;
@@ -154,6 +160,8 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePositionAndTheField) {
         {R"({"name": "X", "components": [{"type": "Racer", "fields": {"start": [1, 2]}}]})",
          "field 'start' of Racer: expected a list of 3 numbers, got a list"},
         {"{\"name\": \"X\",\n \"children\": [}", "line 2, column 15: parse error"},
+        {R"({"name": "X", "components": [{"type": "Marker", "fields": {"size": 1}}]})",
+         "at /components/0/fields: Marker has no editor-set fields"},
     };
     for (const auto& c : cases) {
         Put("Prefabs/Broken", c.json);
@@ -205,6 +213,21 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndExposeTheirIds) {
     EXPECT_FALSE(water.activeSelf());
     EXPECT_EQ(water.GetComponent<Rival>()->speed, 7);
     EXPECT_EQ(c->GetComponent<Racer>()->body.Get(), &water);
+}
+
+TEST_F(TemplateTest, EmptyFieldsOnAComponentWithoutFieldsAreAccepted) {
+    Put("Prefabs/Flag", R"({"name": "Flag", "components": [{"type": "Marker", "fields": {}}]})");
+    Put("Prefabs/Course", R"({"name": "Course", "children": [{"template": "Prefabs/Flag",
+        "overrides": [{"path": "", "components": [{"type": "Marker", "fields": {}}]}]}]})");
+    LogCapture capture;
+    SceneObject* c = Make("Prefabs/Course");
+    ASSERT_NE(c, nullptr) << (capture.Entries().empty() ? "" : capture.Entries()[0].text);
+    EXPECT_NE(c->transform().GetChild(0).gameObject().GetComponent<Marker>(), nullptr);
+    Put("Prefabs/Course", R"({"name": "Course", "children": [{"template": "Prefabs/Flag",
+        "overrides": [{"path": "", "components": [{"type": "Marker", "fields": {"size": 2}}]}]}]})");
+    engine.FindModule<Resources>()->ClearCache();
+    EXPECT_EQ(Make("Prefabs/Course"), nullptr);
+    EXPECT_TRUE(capture.ContainsSubstring("Marker has no editor-set fields"));
 }
 
 TEST_F(TemplateTest, ATemplateThatNestsItselfIsRefused) {

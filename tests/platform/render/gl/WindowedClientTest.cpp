@@ -57,13 +57,32 @@ bool Grey(const unsigned char* p) {
     return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 14 && p[0] > 110 && p[0] < 250;
 }
 
+// The frame of the first level_complete line of a --report file, or -1.
+long long FirstCompleteFrame(const std::filesystem::path& report) {
+    const std::string text = test::ReadFile(report);
+    const size_t at = text.find("\"event\": \"level_complete\"");
+    if (at == std::string::npos) return -1;
+    const size_t line = text.rfind('\n', at);
+    const size_t frame = text.find("\"frame\": ", line == std::string::npos ? 0 : line);
+    return frame == std::string::npos ? -1 : std::atoll(text.c_str() + frame + 9);
+}
+
 }  // namespace
 
 TEST(WindowedClientTest, ARaceAndItsCompletePanelAsAPlayerSeesThem) {
+    // A first run without pictures finds the frame the race ends in, so that the second shot
+    // falls on the complete panel, before the interstitial that follows it, whatever the level.
+    test::TempDir probe;
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames 4000 --report " + (probe / "report.jsonl").string(), probe), 0)
+        << test::ReadFile(probe / "out.txt");
+    const long long complete = FirstCompleteFrame(probe / "report.jsonl");
+    ASSERT_GT(complete, 600) << test::ReadFile(probe / "report.jsonl");
+    const std::string doneFrame = std::to_string(complete + 30);
+
     test::TempDir tmp;
     std::string shot = Artifacts() + "/client-race.png";
-    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames 1790 --screenshot " + shot +
-                      " --screenshot-frame 600 --screenshot-frame 1790", tmp), 0)
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames " + doneFrame + " --screenshot " + shot +
+                      " --screenshot-frame 600 --screenshot-frame " + doneFrame, tmp), 0)
         << test::ReadFile(tmp / "out.txt");
     Shot race = Load(Artifacts() + "/client-race-600.png");
     ASSERT_EQ(race.width, 540);
@@ -75,7 +94,7 @@ TEST(WindowedClientTest, ARaceAndItsCompletePanelAsAPlayerSeesThem) {
     EXPECT_GT(race.Count(0.3f, 0.35f, 0.7f, 0.65f, Grey), 800);
     EXPECT_LT(race.Count(0, 0, 1, 0.2f, Grey), 2000) << "the sky and the progress bar are not grey";
 
-    Shot done = Load(Artifacts() + "/client-race-1790.png");
+    Shot done = Load(Artifacts() + "/client-race-" + doneFrame + ".png");
     ASSERT_EQ(done.width, 540);
     // "Level complete!" and the praise line: light yellow text over the course.
     auto yellowText = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] < 190; };
