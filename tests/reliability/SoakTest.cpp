@@ -1,0 +1,72 @@
+// The short soak CI runs: a few hundred levels in one engine with random taps, pauses, ad
+// outcomes and test groups, the save file read back after every level; and the kill rounds,
+// SIGKILL at random moments of games that save all the time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "KillRounds.hpp"
+#include "SoakRun.hpp"
+#include "support/TempDir.hpp"
+
+namespace soak {
+namespace {
+
+std::string Failures(const std::vector<std::string>& failures) {
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    return all;
+}
+
+TEST(SoakTest, HundredsOfLevelsKeepTheSaveLoadingAndTheLevelNumberGrowing) {
+    mf::test::TempDir dir;
+    SoakSettings s;
+    s.dataDir = (dir.path() / "data").string();
+    s.seed = 7;
+    s.levels = 300;
+    s.memoryAt = {100, 300};
+    s.progressEvery = 0;
+    // More of everything than a player would do, so that a short run meets each path often.
+    s.adFill = 0.6f;
+    s.displayFailure = 0.2f;
+    s.pausesPerMinute = 2;
+    s.odds.closeRewardedEarly = 0.5f;
+    SoakResult r = SoakRun(s).Run();
+
+    ASSERT_TRUE(r.ok) << Failures(r.failures);
+    EXPECT_EQ(r.levels, 300);
+    EXPECT_GT(r.won, 0);
+    EXPECT_GE(r.lastLevelIndex, r.won);  // every won level moved the number on
+    // The careless player and the flaky network did get their turn.
+    EXPECT_GT(r.chaos.taps, 300);
+    EXPECT_GT(r.pauses, 10);
+    EXPECT_GT(r.chaos.adsShown, 100);
+    EXPECT_GT(r.displayFailures, 0);
+    EXPECT_GT(r.chaos.surpriseClaims + r.chaos.surpriseDeclines, 0);
+    ASSERT_EQ(r.memory.size(), 2u);
+    // Nothing piles up in the scene from level to level.
+    EXPECT_LE(r.memory[1].sceneObjects, r.memory[0].sceneObjects * 3 / 2);
+}
+
+TEST(SoakTest, AKilledGameLeavesTheLastSaveOrTheOneBefore) {
+    mf::test::TempDir dir;
+    KillSettings k;
+    k.dataDir = (dir.path() / "data").string();
+    k.seed = 11;
+    k.kills = 100;
+    k.minMillis = 20;
+    k.maxMillis = 400;
+    k.progressEvery = 0;
+    KillResult r = KillRounds(k).Run();
+
+    ASSERT_TRUE(r.ok) << Failures(r.failures);
+    EXPECT_EQ(r.kills, 100);
+    // The kills landed in games that were saving, not all before their first save.
+    EXPECT_GT(r.savedInRound, 50);
+    EXPECT_GE(r.fileIsLastSave + r.fileIsSaveBefore, r.kills - 1);  // the first may come before any save
+    EXPECT_GT(r.lastLevelIndex, 0);
+}
+
+}  // namespace
+}  // namespace soak

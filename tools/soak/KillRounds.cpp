@@ -1,0 +1,185 @@
+#include "KillRounds.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "SoakRun.hpp"
+#include "persistence/SaveData.hpp"
+#include "platform/assets/FieldContext.hpp"
+#include "platform/storage/FileSystem.hpp"
+
+namespace soak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* CACHE_FILE = "orbel_firebase_manager_cache.json";
+
+[[noreturn]] void PlayUntilKilled(const std::string& dataDir, uint64_t seed, int announceFd) {
+    SoakSettings s;
+    s.dataDir = dataDir;
+    s.workDir = fs::path(dataDir).parent_path().string();
+    s.seed = seed;
+    s.levels = LLONG_MAX;
+    s.memoryAt = {};
+    s.progressEvery = 0;
+    s.announceFd = announceFd;
+    s.output = [](const std::string&) {};
+    SoakRun(s).Run();
+    // Not reached in a round; a run that ends on a failed check says so by its status.
+    ::_exit(3);
+}
+
+// Reads what the child wrote until `deadline`, without letting the pipe fill up.
+void ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready <= 0) continue;
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            // The child is gone before its kill (it failed a check or crashed).
+            return;
+        }
+        into.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void ReadToEnd(int fd, std::string& into) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<size_t>(n));
+}
+
+// The level numbers of the saves the child began, in order.
+std::vector<int> SavesBegun(const std::string& text) {
+    std::vector<int> levels;
+    std::istringstream in(text);
+    std::string word;
+    int level = 0;
+    while (in >> word >> level)
+        if (word == "save") levels.push_back(level);
+    return levels;
+}
+
+}  // namespace
+
+void KillRounds::Say(const std::string& line) const {
+    if (settings_.output) {
+        settings_.output(line);
+        return;
+    }
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+KillResult KillRounds::Run() {
+    KillResult result;
+    auto fail = [&result](std::string why) { result.failures.push_back(std::move(why)); };
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::error_code ec;
+    fs::create_directories(settings_.dataDir, ec);
+    const std::string savePath = (fs::path(settings_.dataDir) / Orbel::SaveData::FILE_NAME).string();
+    const std::string cachePath = (fs::path(settings_.dataDir) / CACHE_FILE).string();
+    std::mt19937_64 rng(settings_.seed);
+    std::uniform_int_distribution<int> waitMillis(settings_.minMillis, settings_.maxMillis);
+    std::optional<int> fileLevel;  // the level number the file held after the last round
+
+    for (int round = 0; round < settings_.kills && result.failures.empty(); ++round) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            fail("no pipe");
+            break;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        pid_t child = ::fork();
+        if (child < 0) {
+            fail("no fork");
+            break;
+        }
+        if (child == 0) {
+            ::close(fds[0]);
+            PlayUntilKilled(settings_.dataDir, settings_.seed + 1 + static_cast<uint64_t>(round), fds[1]);
+        }
+        ::close(fds[1]);
+        std::string told;
+        ReadUntil(fds[0], std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis(rng)), told);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ReadToEnd(fds[0], told);
+        ::close(fds[0]);
+        const std::string where = "kill " + std::to_string(round + 1) + ": ";
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+            fail(where + "the game ended before it was killed, status " + std::to_string(status));
+            break;
+        }
+        ++result.kills;
+
+        std::vector<int> saves = SavesBegun(told);
+        result.savesBegun += static_cast<long long>(saves.size());
+        if (!saves.empty()) ++result.savedInRound;
+        // The file may hold the last save begun, or the one before it when the last was cut
+        // short; with one save begun in this round, that one before is what the file held.
+        std::optional<int> last = saves.empty() ? fileLevel : std::optional<int>(saves.back());
+        std::optional<int> before = saves.size() >= 2 ? std::optional<int>(saves[saves.size() - 2]) : fileLevel;
+
+        std::optional<Orbel::SaveData> back;
+        if (!mf::FileSystem::Exists(savePath)) {
+            if (last) fail(where + "the save file is gone after saves of level number " + std::to_string(*last));
+        } else if (auto failure = Orbel::WeakEncrypter::Load(Orbel::SaveData::KEY, savePath, back)) {
+            fail(where + "the save file does not load: " + failure->ToString());
+        } else if (back->levelIndex == last.value_or(0)) {
+            ++result.fileIsLastSave;
+        } else if (before && back->levelIndex == *before) {
+            ++result.fileIsSaveBefore;
+        } else {
+            fail(where + "the save file holds level number " + std::to_string(back->levelIndex) +
+                 ", the last save begun was of " + (last ? std::to_string(*last) : std::string("none")) +
+                 " and the one before of " + (before ? std::to_string(*before) : std::string("none")));
+        }
+        if (back) {
+            if (fileLevel && back->levelIndex < *fileLevel)
+                fail(where + "the saved level number went down from " + std::to_string(*fileLevel) + " to " +
+                     std::to_string(back->levelIndex));
+            fileLevel = back->levelIndex;
+            result.lastLevelIndex = back->levelIndex;
+        }
+        if (mf::FileSystem::Exists(cachePath)) {
+            auto text = mf::FileSystem::ReadAllBytes(cachePath);
+            if (!text || !mf::Json::accept(*text))
+                fail(where + "the remote-configuration cache does not parse");
+        }
+        if (settings_.progressEvery > 0 && result.kills % settings_.progressEvery == 0)
+            Say("kills: " + std::to_string(result.kills) + " of " + std::to_string(settings_.kills) + ", level number " +
+                std::to_string(result.lastLevelIndex) + ", file held the last save " +
+                std::to_string(result.fileIsLastSave) + " times, the one before " +
+                std::to_string(result.fileIsSaveBefore) + " times");
+    }
+
+    for (const auto& entry : fs::directory_iterator(settings_.dataDir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".tmp") == std::string::npos) continue;
+        ++result.leftoverFiles;
+        if (result.leftoverNames.size() < 5) result.leftoverNames.push_back(name);
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.ok = result.failures.empty();
+    return result;
+}
+
+}  // namespace soak

@@ -1,0 +1,311 @@
+#include "SoakRun.hpp"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "FlakyAdNetwork.hpp"
+#include "app/Core.hpp"
+#include "app/GameManager.hpp"
+#include "app/LevelManager.hpp"
+#include "persistence/SaveData.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/host/CommandLine.hpp"
+#include "platform/host/HostSetup.hpp"
+#include "platform/sdk/AdMediationService.hpp"
+#include "platform/sdk/HouseAdNetwork.hpp"
+#include "platform/storage/Storage.hpp"
+#include "race/AutoPlay.hpp"
+
+namespace soak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* NO_KEY_WARNING = "WeakEncrypter.Encrypt() : no key. return plain text.";
+constexpr size_t MAX_DISTINCT_ERRORS = 50;
+constexpr size_t MAX_ERROR_TEXT = 200;
+
+long ProcStatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::char_traits<char>::length(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+    return 0;
+}
+
+size_t HeapBytesInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::string Fixed(double value, int digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+GameManager* FindGameManager(mf::Engine& engine) {
+    mf::SceneObject* o = engine.scene().Find("GameManager");
+    return o ? o->GetComponent<GameManager>() : nullptr;
+}
+
+// The race is over once a result panel is up.
+bool ResultShown(const GameManager& gm) {
+    for (const auto& panel : {gm._levelCompletePanel, gm._levelFailedPanel})
+        if (const mf::SceneObject* o = panel.Get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
+// Test-group values a remote configuration can hold: every value the game tells apart, the
+// absent value ("" here: the key is left out), and texts it must treat as unknown.
+const std::vector<std::vector<std::string>> GROUP_CHOICES = {
+    {"GameReward-Start1-SupportON", "GameReward-Start1-SupportOFF", "GameReward-Start3-SupportON",
+     "GameReward-SupportON", "", "gamereward-start1-supporton", "GameReward-Start1-SupportON "},
+    {"Prasise-Text", "Prasise-Emoji", "", "Praise-Text", "prasise-emoji"},
+    {"LvBundle_A", "LvBundle_B", "", "LvBundle_C", "lvbundle_a"},
+    {"", "Control", "テスト群", "B"},
+    {"", "Control", "组别-2"},
+    {"", "x", std::string(300, 'g')},
+};
+
+// One line of JSON string: quotes and backslashes escaped; the values above need nothing more.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+SoakRun::SoakRun(SoakSettings settings) : settings_(std::move(settings)) {}
+
+long SoakRun::PeakRssKb() { return ProcStatusKb("VmHWM"); }
+long SoakRun::RssKb() { return ProcStatusKb("VmRSS"); }
+
+void SoakRun::Say(const std::string& line) const {
+    if (settings_.output) {
+        settings_.output(line);
+        return;
+    }
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string SoakRun::WriteServerFile(SoakResult& result) {
+    std::mt19937_64 rng(settings_.seed * 0x9e3779b97f4a7c15ull + 17);
+    std::ostringstream json;
+    json << "{\"parameters\": {";
+    bool first = true;
+    for (size_t slot = 0; slot < GROUP_CHOICES.size(); ++slot) {
+        const auto& choices = GROUP_CHOICES[slot];
+        const std::string& value = choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(rng)];
+        std::string key = "TestGroup" + std::to_string(slot + 1);
+        result.testGroups[key] = value;
+        if (value.empty()) continue;
+        json << (first ? "" : ", ") << Quoted(key) << ": {\"defaultValue\": " << Quoted(value) << "}";
+        first = false;
+    }
+    json << "}}\n";
+    fs::path dir = settings_.workDir.empty() ? fs::path(settings_.dataDir).parent_path() : fs::path(settings_.workDir);
+    fs::path file = dir / ("soak-server-" + std::to_string(settings_.seed) + ".json");
+    std::ofstream(file) << json.str();
+    return file.string();
+}
+
+SoakResult SoakRun::Run() {
+    SoakResult result;
+    auto fail = [&result](std::string why) { result.failures.push_back(std::move(why)); };
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::error_code ec;
+    fs::create_directories(settings_.dataDir, ec);
+    const std::string server = WriteServerFile(result);
+
+    mf::Engine engine;
+    // Every time the game logs or stores is the virtual clock, as on the headless host.
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+
+    // Counted, not printed: thousands of levels log millions of lines. Before each save, the
+    // kill rounds learn which level number is about to reach the disk.
+    const int announceFd = settings_.announceFd;
+    mf::Log::Sink previousSink = mf::Log::ExchangeSink([&](const mf::LogEntry& e) {
+        if (e.level == mf::LogLevel::Info) return;
+        if (e.level == mf::LogLevel::Warning) {
+            ++result.warnings;
+            if (announceFd >= 0 && e.text == NO_KEY_WARNING) {
+                GameManager* gm = FindGameManager(engine);
+                Core* core = gm ? gm->core() : nullptr;
+                if (core && core->HasServices()) {
+                    std::string line = "save " + std::to_string(core->saveData().levelIndex) + "\n";
+                    if (::write(announceFd, line.data(), line.size()) < 0) {
+                        // The watcher is gone; nobody is left to tell.
+                    }
+                }
+            }
+            return;
+        }
+        std::string text = e.text.substr(0, MAX_ERROR_TEXT);
+        if (result.errorLines.count(text) || result.errorLines.size() < MAX_DISTINCT_ERRORS) ++result.errorLines[text];
+    });
+
+    std::vector<std::string> args = {"--headless",  "--seed",          std::to_string(settings_.seed),
+                                     "--data-dir",  settings_.dataDir, "--autoplay",
+                                     "--ad-fill",   Fixed(settings_.adFill, 3),
+                                     "--ad-duration", Fixed(settings_.adSeconds, 3),
+                                     "--remote-config", server};
+    auto options = mf::CommandLine::Parse(args);
+    if (!options) {
+        fail("bad settings: " + options.error().message);
+        mf::Log::ExchangeSink(previousSink);
+        return result;
+    }
+    if (!mf::HostSetup::Prepare(engine, *options)) {
+        fail("the main scene did not load");
+        mf::Log::ExchangeSink(previousSink);
+        return result;
+    }
+    if (auto* bot = engine.FindModule<AutoPlay>()) bot->output = [](const std::string&) {};
+
+    // The ad network the game is about to find: the house network behind the failure injector.
+    // Nothing has reached the one the set-up made yet (the boot starts in the first frame).
+    if (mf::AdMediationSdk* original = mf::AdMediationService::Find(engine);
+        original && original->events().sdkInitialized.HandlerCount() != 0)
+        fail("the game subscribed to the ad network before the soak could wrap it");
+    auto house = std::make_unique<mf::HouseAdNetwork>(engine, mf::HouseAdSettings::FromOptions(*options));
+    mf::HouseAdNetwork* houseAds = house.get();
+    auto flaky = std::make_unique<FlakyAdNetwork>(engine, std::move(house), settings_.displayFailure);
+    FlakyAdNetwork* flakyAds = flaky.get();
+    engine.AddModule<mf::AdMediationService>(std::move(flaky));
+    auto& chaos = engine.AddModule<ChaosPlayer>(settings_.seed ^ 0xc4a05ull, settings_.odds, houseAds);
+
+    mf::Storage* storage = engine.FindModule<mf::Storage>();
+    std::mt19937_64 rng(settings_.seed ^ 0x9a05e5ull);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double pauseChance = settings_.pausesPerMinute / 60.0 * mf::HostSetup::FRAME_SECONDS;
+
+    mf::Ref<mf::SceneObject> levelObj;
+    long long instances = 0;
+    int lastLevel = -1, lastFileLevel = -1;
+    double levelSince = 0;
+    bool forcedThisLevel = false;
+    size_t nextMemory = 0;
+
+    auto sample = [&](long long level) {
+        result.memory.push_back(
+            MemorySample{level, PeakRssKb(), RssKb(), HeapBytesInUse(), engine.scene().ObjectCount()});
+    };
+    auto progress = [&] {
+        const MemorySample& m = result.memory.back();
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        Say("soak: level " + std::to_string(result.levels) + " of " + std::to_string(settings_.levels) +
+            " (level number " + std::to_string(lastLevel) + ", won " + std::to_string(result.won) + ", ended by hand " +
+            std::to_string(result.forcedEnds) + "), " + Fixed(engine.time().unscaledTime, 0) + " s played in " +
+            Fixed(wall, 0) + " s, rss " + Fixed(m.rssKb / 1024.0, 1) + " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) +
+            " MB, heap " + Fixed(m.heapBytes / 1048576.0, 1) + " MB, " + std::to_string(m.sceneObjects) +
+            " scene objects");
+    };
+
+    while (result.levels < settings_.levels && result.failures.empty()) {
+        double frameSeconds = mf::HostSetup::FRAME_SECONDS;
+        if (unit(rng) < pauseChance) {
+            // Sent to the background and brought back: the first frame after it carries the
+            // whole time away, as a phone's does.
+            engine.SendApplicationPause(true);
+            frameSeconds = 0.5 + unit(rng) * (settings_.maxPauseSeconds - 0.5);
+            engine.SendApplicationPause(false);
+            ++result.pauses;
+        }
+        engine.Frame(frameSeconds);
+        if (storage) storage->writer().Flush();
+        ++result.frames;
+
+        GameManager* gm = FindGameManager(engine);
+        mf::SceneObject* current = gm ? gm->levelObj() : nullptr;
+        const double now = engine.time().unscaledTime;
+        if (current && current != levelObj.Get()) {
+            levelObj = current;
+            const int level = gm->level();
+            if (instances++ > 0) {
+                ++result.levels;
+                if (level > lastLevel) ++result.won;
+            }
+            levelSince = now;
+            forcedThisLevel = false;
+            // The level flow wrote the file just before it loaded this level.
+            Core* core = gm->core();
+            std::optional<Orbel::SaveData> back;
+            if (!core || !core->HasServices())
+                fail("level " + std::to_string(result.levels) + ": a level is on screen but the services are not");
+            else if (auto failure = Orbel::WeakEncrypter::Load(Orbel::SaveData::KEY, core->saveData().path(), back))
+                fail("level " + std::to_string(result.levels) + ": the save file does not load: " + failure->ToString());
+            else if (back->levelIndex != level)
+                fail("level " + std::to_string(result.levels) + ": the save file holds level number " +
+                     std::to_string(back->levelIndex) + ", the game plays " + std::to_string(level));
+            else if (back->levelIndex < lastFileLevel)
+                fail("level " + std::to_string(result.levels) + ": the saved level number went down from " +
+                     std::to_string(lastFileLevel) + " to " + std::to_string(back->levelIndex));
+            if (level < lastLevel)
+                fail("level " + std::to_string(result.levels) + ": the level number went down from " +
+                     std::to_string(lastLevel) + " to " + std::to_string(level));
+            if (back) lastFileLevel = back->levelIndex;
+            lastLevel = level;
+            result.lastLevelIndex = level;
+            bool sampled = false;
+            while (nextMemory < settings_.memoryAt.size() && settings_.memoryAt[nextMemory] <= result.levels) {
+                if (!sampled) sample(result.levels);
+                sampled = true;
+                ++nextMemory;
+            }
+            if (settings_.progressEvery > 0 && result.levels > 0 && result.levels % settings_.progressEvery == 0) {
+                if (!sampled) sample(result.levels);
+                progress();
+                if (!sampled) result.memory.pop_back();
+            }
+        }
+        if (!current) continue;
+        if (now - levelSince > settings_.stallLimitSeconds) {
+            const mf::TemplateRef* played = gm->TemplateForLevel(gm->level());
+            fail("level " + std::to_string(result.levels + 1) + " (level number " + std::to_string(gm->level()) + ", " +
+                 (played ? played->path : std::string("?")) + ") has not ended in " +
+                 Fixed(settings_.stallLimitSeconds, 0) + " s");
+            break;
+        }
+        if (!forcedThisLevel && now - levelSince > settings_.raceLimitSeconds && !ResultShown(*gm)) {
+            // A racer wedged for good: won by hand, as the debug menu's win button does, so that
+            // the run moves on through the placements of later levels.
+            mf::SceneObject* o = engine.scene().Find("LevelManager");
+            if (auto* lm = o ? o->GetComponent<LevelManager>() : nullptr) {
+                gm->lose = false;
+                forcedThisLevel = true;
+                ++result.forcedEnds;
+                const mf::TemplateRef* played = gm->TemplateForLevel(gm->level());
+                ++result.forcedByTemplate[played ? played->path : "?"];
+                lm->ShowLevelComplete();
+            }
+        }
+    }
+
+    if (result.memory.empty() || result.memory.back().level != result.levels) sample(result.levels);
+    result.virtualSeconds = engine.time().unscaledTime;
+    result.displayFailures = flakyAds->displayFailures();
+    result.chaos = chaos.counts();
+    if (result.levels < settings_.levels && result.failures.empty())
+        fail("only " + std::to_string(result.levels) + " levels were played");
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    mf::Log::ExchangeSink(previousSink);
+    result.ok = result.failures.empty();
+    return result;
+}
+
+}  // namespace soak
