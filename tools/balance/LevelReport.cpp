@@ -1,0 +1,355 @@
+#include "balance/LevelReport.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "app/GameManager.hpp"
+#include "balance/ChartImage.hpp"
+#include "balance/Csv.hpp"
+#include "balance/HeadlessRace.hpp"
+#include "balance/JobPool.hpp"
+#include "platform/assets/Resources.hpp"
+#include "race/PlayerObj.hpp"
+
+namespace balance {
+namespace {
+
+const AutoPlay::Policy POLICIES[] = {AutoPlay::Policy::Bot, AutoPlay::Policy::Never, AutoPlay::Policy::Random};
+
+const char* OutcomeName(LevelRun::Outcome o) {
+    switch (o) {
+        case LevelRun::Outcome::Won: return "won";
+        case LevelRun::Outcome::Lost: return "lost";
+        case LevelRun::Outcome::DidNotFinish: return "dnf";
+        case LevelRun::Outcome::Failed: return "failed";
+    }
+    return "failed";
+}
+
+std::string Format(const char* fmt, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+// The level flow's lists as the main scene sets them: a template path, or an object naming one.
+void CollectLevels(const mf::Json& node, std::vector<std::string>& out) {
+    if (!node.is_object()) return;
+    if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
+        for (const mf::Json& c : *comps) {
+            if (!c.is_object() || c.value("type", "") != "GameManager" || !c.contains("fields")) continue;
+            const mf::Json& f = c["fields"];
+            auto add = [&out](const mf::Json& v) {
+                std::string p = v.is_string() ? v.get<std::string>()
+                                : v.is_object() && v.contains("template") && v["template"].is_string()
+                                    ? v["template"].get<std::string>()
+                                    : std::string();
+                if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+            };
+            if (f.contains("_level0")) add(f["_level0"]);
+            for (const char* list : {"_levelListA", "_levelListB"})
+                if (f.contains(list) && f[list].is_array())
+                    for (const mf::Json& v : f[list]) add(v);
+        }
+    for (const char* key : {"children", "roots"})
+        if (auto kids = node.find(key); kids != node.end() && kids->is_array())
+            for (const mf::Json& k : *kids) CollectLevels(k, out);
+}
+
+}  // namespace
+
+int PolicyStats::wins() const {
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const LevelRun& r) { return r.outcome == LevelRun::Outcome::Won; }));
+}
+
+int PolicyStats::finished() const {
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const LevelRun& r) {
+        return r.outcome == LevelRun::Outcome::Won || r.outcome == LevelRun::Outcome::Lost;
+    }));
+}
+
+double PolicyStats::winRate() const { return runs.empty() ? 0 : static_cast<double>(wins()) / runs.size(); }
+
+std::optional<double> PolicyStats::meanSeconds() const {
+    double sum = 0;
+    int n = 0;
+    for (const LevelRun& r : runs)
+        if (r.outcome == LevelRun::Outcome::Won || r.outcome == LevelRun::Outcome::Lost) sum += r.seconds, ++n;
+    if (n == 0) return std::nullopt;
+    return sum / n;
+}
+
+const PolicyStats* LevelResult::Find(AutoPlay::Policy p) const {
+    for (const PolicyStats& s : policies)
+        if (s.policy == p) return &s;
+    return nullptr;
+}
+
+std::vector<std::string> LevelReport::LevelPaths(const std::string& assetsDir, std::vector<std::string>* unlisted) {
+    mf::Resources resources(assetsDir);
+    std::vector<std::string> out;
+    if (const mf::Template* scene = resources.LoadTemplate(MAIN_SCENE)) CollectLevels(scene->doc, out);
+    if (unlisted) {
+        unlisted->clear();
+        for (const std::string& p : resources.AllTemplatePaths())
+            if (p.starts_with("Prefabs/Levels/") && std::find(out.begin(), out.end(), p) == out.end())
+                unlisted->push_back(p);
+    }
+    return out;
+}
+
+std::string LevelReport::Encode(const LevelRun& run) {
+    std::string s = OutcomeName(run.outcome);
+    if (run.outcome == LevelRun::Outcome::Failed) return s + " " + run.error;
+    return s + " " + Format("%.6f", run.seconds) + " " + std::to_string(run.taps);
+}
+
+LevelRun LevelReport::Decode(const std::string& line) {
+    LevelRun run;
+    std::istringstream in(line);
+    std::string outcome;
+    in >> outcome;
+    if (outcome == "won" || outcome == "lost" || outcome == "dnf") {
+        run.outcome = outcome == "won" ? LevelRun::Outcome::Won
+                      : outcome == "lost" ? LevelRun::Outcome::Lost
+                                          : LevelRun::Outcome::DidNotFinish;
+        if (in >> run.seconds >> run.taps) return run;
+        run = {};
+        run.error = "unreadable result '" + line + "'";
+        return run;
+    }
+    std::getline(in >> std::ws, run.error);
+    if (outcome != "failed" || run.error.empty()) run.error = line.empty() ? "the run crashed" : "unreadable result '" + line + "'";
+    return run;
+}
+
+LevelRun LevelReport::RunOne(const std::string& assetsDir, const std::string& level, AutoPlay::Policy policy, int seed) {
+    HeadlessRace race(assetsDir, static_cast<uint64_t>(seed));
+    auto& player = race.engine().AddModule<AutoPlay>(policy);
+    player.output = [](const std::string&) {};
+    std::optional<AutoPlay::Finish> finish;
+    player.onFinish = [&finish](const AutoPlay::Finish& f) { finish = f; };
+    LevelRun run;
+    if (!race.Place(level)) {
+        run.error = "the level does not load";
+        return run;
+    }
+    if (!race.PrepareRacer()) {
+        run.error = "the level has no racer set";
+        return run;
+    }
+    while (!finish && race.time() < TIME_LIMIT) race.Step();
+    if (!finish) {
+        run.outcome = LevelRun::Outcome::DidNotFinish;
+        run.seconds = race.time();
+        run.taps = player.taps();
+        return run;
+    }
+    run.outcome = finish->won ? LevelRun::Outcome::Won : LevelRun::Outcome::Lost;
+    run.seconds = finish->seconds;
+    run.taps = finish->taps;
+    return run;
+}
+
+std::string LevelReport::Verdict(const LevelResult& level) {
+    std::vector<std::string> issues;
+    for (const PolicyStats& s : level.policies) {
+        if (std::any_of(s.runs.begin(), s.runs.end(), [](const LevelRun& r) { return r.outcome == LevelRun::Outcome::Failed; }))
+            issues.push_back(std::string("runs failed (") + AutoPlay::PolicyName(s.policy) + ")");
+        if (std::any_of(s.runs.begin(), s.runs.end(), [](const LevelRun& r) { return r.outcome == LevelRun::Outcome::DidNotFinish; }))
+            issues.push_back(std::string("does not finish (") + AutoPlay::PolicyName(s.policy) + ")");
+    }
+    const PolicyStats* bot = level.Find(AutoPlay::Policy::Bot);
+    const PolicyStats* never = level.Find(AutoPlay::Policy::Never);
+    if (bot && bot->finished() > 0 && bot->wins() < bot->finished()) issues.push_back("bot loses");
+    if (never && !never->runs.empty() && never->wins() == static_cast<int>(never->runs.size()))
+        issues.push_back("too easy: never-swap wins");
+    if (bot)
+        if (auto t = bot->meanSeconds()) {
+            if (*t > LONGEST) issues.push_back("too long");
+            if (*t < SHORTEST) issues.push_back("too short");
+        }
+    if (issues.empty()) return "ok";
+    std::string out;
+    for (const std::string& i : issues) out += (out.empty() ? "" : "; ") + i;
+    return out;
+}
+
+LevelReportResult LevelReport::Run(const std::string& assetsDir, int seeds, int workers,
+                                   const std::vector<std::string>& onlyLevels) {
+    LevelReportResult out;
+    out.seeds = std::max(1, seeds);
+    std::vector<std::string> levels = LevelPaths(assetsDir, &out.unlisted);
+    if (!onlyLevels.empty()) levels = onlyLevels;
+    const size_t perLevel = std::size(POLICIES) * out.seeds;
+    auto decode = [&](size_t i) {
+        size_t level = i / perLevel, rest = i % perLevel;
+        return std::make_tuple(level, POLICIES[rest / out.seeds], static_cast<int>(rest % out.seeds) + 1);
+    };
+    ProgressLine progress("level report");
+    auto results = JobPool::Run(
+        levels.size() * perLevel, workers,
+        [&](size_t i) {
+            QuietLog quiet;
+            auto [level, policy, seed] = decode(i);
+            return Encode(RunOne(assetsDir, levels[level], policy, seed));
+        },
+        [&](size_t done, size_t total, size_t i, const std::string& r) {
+            auto [level, policy, seed] = decode(i);
+            LevelRun run = Decode(r);
+            std::string what = OutcomeName(run.outcome);
+            if (run.outcome == LevelRun::Outcome::Failed) what += " (" + run.error + ")";
+            else what += Format(" %.1f s", run.seconds);
+            progress.Update(done, total, levels[level].substr(levels[level].rfind("Levels/") == std::string::npos ? 0 : levels[level].rfind("Levels/") + 7) +
+                                             " " + AutoPlay::PolicyName(policy) + " seed " + std::to_string(seed) + ": " + what);
+        });
+    for (size_t l = 0; l < levels.size(); ++l) {
+        LevelResult level;
+        level.path = levels[l];
+        for (size_t p = 0; p < std::size(POLICIES); ++p) {
+            PolicyStats stats;
+            stats.policy = POLICIES[p];
+            for (int s = 0; s < out.seeds; ++s) stats.runs.push_back(Decode(results[l * perLevel + p * out.seeds + s]));
+            level.policies.push_back(std::move(stats));
+        }
+        level.verdict = Verdict(level);
+        out.levels.push_back(std::move(level));
+    }
+    return out;
+}
+
+std::string LevelReport::RunsCsvText(const LevelReportResult& r) {
+    Csv csv({"level", "policy", "seed", "outcome", "seconds", "taps", "error"});
+    for (const LevelResult& l : r.levels)
+        for (const PolicyStats& s : l.policies)
+            for (size_t i = 0; i < s.runs.size(); ++i) {
+                const LevelRun& run = s.runs[i];
+                bool failed = run.outcome == LevelRun::Outcome::Failed;
+                csv.AddRow({l.path, AutoPlay::PolicyName(s.policy), std::to_string(i + 1), OutcomeName(run.outcome),
+                            failed ? "" : Csv::Seconds(run.seconds), failed ? "" : std::to_string(run.taps), run.error});
+            }
+    return csv.Text();
+}
+
+std::string LevelReport::CsvText(const LevelReportResult& r) {
+    Csv csv({"level", "policy", "runs", "wins", "win_rate", "mean_seconds", "min_seconds", "max_seconds", "unfinished", "verdict"});
+    for (const LevelResult& l : r.levels)
+        for (const PolicyStats& s : l.policies) {
+            double lo = 0, hi = 0;
+            bool any = false;
+            for (const LevelRun& run : s.runs)
+                if (run.outcome == LevelRun::Outcome::Won || run.outcome == LevelRun::Outcome::Lost) {
+                    lo = any ? std::min(lo, run.seconds) : run.seconds;
+                    hi = any ? std::max(hi, run.seconds) : run.seconds;
+                    any = true;
+                }
+            auto mean = s.meanSeconds();
+            csv.AddRow({l.path, AutoPlay::PolicyName(s.policy), std::to_string(s.runs.size()), std::to_string(s.wins()),
+                        Format("%.2f", s.winRate()), mean ? Csv::Seconds(*mean) : "", any ? Csv::Seconds(lo) : "",
+                        any ? Csv::Seconds(hi) : "", std::to_string(s.runs.size() - s.finished()), l.verdict});
+        }
+    return csv.Text();
+}
+
+std::string LevelReport::VerdictText(const LevelReportResult& r) {
+    std::string out;
+    for (const LevelResult& l : r.levels) out += l.path + ": " + l.verdict + "\n";
+    return out;
+}
+
+std::vector<std::string> LevelReport::SummaryLines(const LevelReportResult& r) {
+    std::vector<std::string> lines;
+    for (AutoPlay::Policy p : POLICIES) {
+        int wins = 0, runs = 0;
+        double time = 0;
+        int finished = 0;
+        for (const LevelResult& l : r.levels)
+            if (const PolicyStats* s = l.Find(p)) {
+                wins += s->wins();
+                runs += static_cast<int>(s->runs.size());
+                for (const LevelRun& run : s->runs)
+                    if (run.outcome == LevelRun::Outcome::Won || run.outcome == LevelRun::Outcome::Lost) time += run.seconds, ++finished;
+            }
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%-6s win rate %.0f%% (%d of %d runs), mean race %.1f s", AutoPlay::PolicyName(p),
+                      runs ? 100.0 * wins / runs : 0.0, wins, runs, finished ? time / finished : 0.0);
+        lines.push_back(buf);
+    }
+    int botAll = 0, neverLoses = 0, ok = 0;
+    for (const LevelResult& l : r.levels) {
+        const PolicyStats* bot = l.Find(AutoPlay::Policy::Bot);
+        const PolicyStats* never = l.Find(AutoPlay::Policy::Never);
+        if (bot && !bot->runs.empty() && bot->wins() == static_cast<int>(bot->runs.size())) ++botAll;
+        if (never && never->winRate() < 0.5) ++neverLoses;
+        if (l.verdict == "ok") ++ok;
+    }
+    int n = static_cast<int>(r.levels.size());
+    lines.push_back("bot wins every run of " + std::to_string(botAll) + " of " + std::to_string(n) + " levels" +
+                    (botAll == n ? " (goal met)" : " (goal: all)"));
+    lines.push_back("never-swap loses " + std::to_string(neverLoses) + " of " + std::to_string(n) + " levels" +
+                    (3 * neverLoses >= n ? " (goal met: at least a third)" : " (goal: at least a third)"));
+    lines.push_back("verdict ok: " + std::to_string(ok) + " of " + std::to_string(n) + " levels");
+    for (const std::string& u : r.unlisted) lines.push_back("not in any level list (not raced): " + u);
+    return lines;
+}
+
+bool LevelReport::DrawChart(const LevelReportResult& r, const std::string& pngPath) {
+    const int left = 60, top = 70, groupW = 66, barW = 18, plotH = 360, bottom = 150;
+    const int n = static_cast<int>(r.levels.size());
+    ChartImage img(left + std::max(1, n) * groupW + 40, top + plotH + bottom);
+    const Rgb ink{30, 30, 30}, grid{225, 225, 225};
+    const Rgb colors[] = {{46, 120, 200}, {215, 90, 40}, {130, 130, 130}};
+    double maxT = LONGEST;
+    for (const LevelResult& l : r.levels)
+        for (const PolicyStats& s : l.policies)
+            if (auto t = s.meanSeconds()) maxT = std::max(maxT, *t);
+    maxT = std::ceil(maxT / 10) * 10 + 10;
+    auto yOf = [&](double t) { return top + plotH - static_cast<int>(t / maxT * plotH); };
+    img.Text(10, 8, "Mean race time per level and policy (" + std::to_string(r.seeds) +
+                        " seeds); above each bar: races won", 16, ink);
+    for (int k = 0; k < 3; ++k) {
+        img.FillRect(10 + k * 130, 34, 14, 14, colors[k]);
+        img.Text(30 + k * 130, 33, AutoPlay::PolicyName(POLICIES[k]), 14, ink);
+    }
+    img.Text(400, 33, "hollow bar: most races lost    dashed: 20 s and 60 s", 13, {110, 110, 110});
+    for (double t = 0; t <= maxT; t += 10) {
+        int y = yOf(t);
+        img.Line(left, y, left + n * groupW, y, grid);
+        std::string s = Format("%.0f", t);
+        img.Text(left - 8 - img.TextWidth(s, 12), y - 7, s, 12, ink);
+    }
+    for (double t : {SHORTEST, LONGEST})
+        for (int x = left; x < left + n * groupW; x += 8) img.Line(x, yOf(t), x + 4, yOf(t), {200, 40, 40});
+    for (int i = 0; i < n; ++i) {
+        const LevelResult& l = r.levels[i];
+        int gx = left + i * groupW + 6;
+        for (size_t k = 0; k < l.policies.size() && k < 3; ++k) {
+            const PolicyStats& s = l.policies[k];
+            int x = gx + static_cast<int>(k) * barW;
+            auto t = s.meanSeconds();
+            if (t) {
+                int y = yOf(*t);
+                if (s.winRate() >= 0.5) img.FillRect(x, y, barW - 2, top + plotH - y, colors[k]);
+                else img.FrameRect(x, y, barW - 2, top + plotH - y, colors[k], 3);
+            }
+            std::string w = std::to_string(s.wins());
+            img.Text(x + (barW - 2 - img.TextWidth(w, 11)) / 2, (t ? yOf(*t) : top + plotH) - 14, w, 11, ink);
+        }
+        std::string name = l.path.substr(l.path.rfind("Levels/") == std::string::npos ? 0 : l.path.rfind("Levels/") + 7);
+        img.Text(gx, top + plotH + 6, name.substr(0, 9), 11, ink);
+        if (name.size() > 9) img.Text(gx, top + plotH + 20, name.substr(9, 9), 11, ink);
+        Rgb vc = l.verdict == "ok" ? Rgb{40, 140, 60} : Rgb{190, 30, 30};
+        img.Text(gx, top + plotH + 36, l.verdict == "ok" ? "ok" : "check", 11, vc);
+    }
+    int vy = top + plotH + 60;
+    int shown = 0;
+    for (const LevelResult& l : r.levels)
+        if (l.verdict != "ok" && shown < 5) {
+            img.Text(10, vy + shown * 16, l.path + ": " + l.verdict, 12, {190, 30, 30});
+            ++shown;
+        }
+    return img.SavePng(pngPath);
+}
+
+}  // namespace balance
