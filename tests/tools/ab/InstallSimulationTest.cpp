@@ -122,6 +122,33 @@ TEST_F(InstallSimulationTest, AnInstallThatFailsOrHangsIsCountedWithItsReason) {
     EXPECT_EQ((*runs)[0].failure, "took longer than 0.3 s");
 }
 
+TEST_F(InstallSimulationTest, APlayerWhoTakesRewardsEarnsThemWithoutPressingDuringAnAd) {
+    mf::test::WriteFile(dir / "start1.json",
+                        R"({"parameters": {"TestGroup1": {"defaultValue": "GameReward-Start1-SupportON"}}})");
+    settings.remoteConfig = (dir / "start1.json").string();
+    settings.installs = 2;
+    settings.seconds = 100;
+    settings.takeRewards = true;
+    auto runs = InstallSimulation::Run(settings, nullptr);
+    ASSERT_TRUE(runs.ok()) << runs.error().ToString();
+    const std::string script = mf::test::ReadFile(dir / "out" / InstallSimulation::CLICK_SCRIPT);
+    EXPECT_NE(script.find("\n1200 click Main Canvas/FrozenButton\n1200 click SurprisePanel/ClaimButton\n"), std::string::npos)
+        << script;
+    for (const InstallRun& run : *runs) {
+        SCOPED_TRACE(run.folder);
+        ASSERT_EQ(run.failure, "");
+        auto install = InstallAnalytics::Load(run.folder);
+        ASSERT_TRUE(install.ok());
+        int frozen = 0, errors = 0;
+        for (const auto& e : install->events) {
+            if (e.name == "ob_ad_complete" && e.params.value("placement", "") == "Frozen") ++frozen;
+            if (e.name == "ob_error") ++errors;
+        }
+        EXPECT_GE(frozen, 1);
+        EXPECT_EQ(errors, 0);
+    }
+}
+
 TEST(ChildProcessTest, AProgramThatCannotStartIsAnErrorAtOnce) {
     mf::test::TempDir dir;
     auto pid = ChildProcess::Start({(dir / "missing").string()}, (dir / "out.txt").string());
