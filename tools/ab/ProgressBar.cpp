@@ -43,7 +43,11 @@ void ProgressBar::Update(int done, int running, int failed, double elapsed, bool
         const int tenth = total_ > 0 ? done * 10 / total_ : 10;
         if (!force && tenth == lastTenth_ && elapsed - lastDrawn_ < LINE_SECONDS) return;
         lastTenth_ = tenth;
-        std::fprintf(out_, "%s\n", Line(done, total_, running, failed, elapsed, false).c_str());
+        std::string line = Line(done, total_, running, failed, elapsed, false);
+        // A forced line that says nothing new (the batch's end, just drawn) is not repeated.
+        if (line == lastLine_) return;
+        lastLine_ = line;
+        std::fprintf(out_, "%s\n", line.c_str());
     }
     std::fflush(out_);
     lastDrawn_ = elapsed;

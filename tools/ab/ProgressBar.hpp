@@ -29,6 +29,7 @@ private:
     bool terminal_;
     double lastDrawn_ = -1;
     int lastTenth_ = -1;
+    std::string lastLine_;
 };
 
 }  // namespace Marrowfen::Ab
