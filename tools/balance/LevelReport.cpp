@@ -57,6 +57,28 @@ void CollectLevels(const mf::Json& node, std::vector<std::string>& out) {
             for (const mf::Json& k : *kids) CollectLevels(k, out);
 }
 
+// "Prefabs/Levels/A/Level-03" -> "A/03", for labels.
+std::string ShortName(const std::string& path) {
+    std::string name = path;
+    if (auto at = name.rfind("Levels/"); at != std::string::npos) name = name.substr(at + 7);
+    if (auto at = name.find("Level-"); at != std::string::npos) name.erase(at, 6);
+    return name;
+}
+
+// Where an unfinished race stopped, for whoever tunes the level: the racer's z and the goal's.
+std::string WhereStuck(HeadlessRace& race) {
+    mf::Scene& scene = race.engine().scene();
+    std::string out;
+    if (mf::SceneObject* racer = scene.Find("Player")) out = Format("racer at z %.0f", racer->transform().position().z);
+    for (const char* tag : {"GoalJump", "Goal"})
+        if (mf::SceneObject* goal = scene.FindWithTag(tag)) {
+            out += (out.empty() ? "" : ", ") + std::string(tag == std::string("Goal") ? "goal" : "jump goal") +
+                   Format(" at z %.0f", goal->transform().position().z);
+            break;
+        }
+    return out;
+}
+
 }  // namespace
 
 int PolicyStats::wins() const {
@@ -102,7 +124,8 @@ std::vector<std::string> LevelReport::LevelPaths(const std::string& assetsDir, s
 std::string LevelReport::Encode(const LevelRun& run) {
     std::string s = OutcomeName(run.outcome);
     if (run.outcome == LevelRun::Outcome::Failed) return s + " " + run.error;
-    return s + " " + Format("%.6f", run.seconds) + " " + std::to_string(run.taps);
+    s += " " + Format("%.6f", run.seconds) + " " + std::to_string(run.taps);
+    return run.error.empty() ? s : s + " " + run.error;
 }
 
 LevelRun LevelReport::Decode(const std::string& line) {
@@ -114,7 +137,10 @@ LevelRun LevelReport::Decode(const std::string& line) {
         run.outcome = outcome == "won" ? LevelRun::Outcome::Won
                       : outcome == "lost" ? LevelRun::Outcome::Lost
                                           : LevelRun::Outcome::DidNotFinish;
-        if (in >> run.seconds >> run.taps) return run;
+        if (in >> run.seconds >> run.taps) {
+            std::getline(in >> std::ws, run.error);  // what an unfinished run tells of itself
+            return run;
+        }
         run = {};
         run.error = "unreadable result '" + line + "'";
         return run;
@@ -144,6 +170,7 @@ LevelRun LevelReport::RunOne(const std::string& assetsDir, const std::string& le
         run.outcome = LevelRun::Outcome::DidNotFinish;
         run.seconds = race.time();
         run.taps = player.taps();
+        run.error = WhereStuck(race);
         return run;
     }
     run.outcome = finish->won ? LevelRun::Outcome::Won : LevelRun::Outcome::Lost;
@@ -201,8 +228,7 @@ LevelReportResult LevelReport::Run(const std::string& assetsDir, int seeds, int 
             std::string what = OutcomeName(run.outcome);
             if (run.outcome == LevelRun::Outcome::Failed) what += " (" + run.error + ")";
             else what += Format(" %.1f s", run.seconds);
-            progress.Update(done, total, levels[level].substr(levels[level].rfind("Levels/") == std::string::npos ? 0 : levels[level].rfind("Levels/") + 7) +
-                                             " " + AutoPlay::PolicyName(policy) + " seed " + std::to_string(seed) + ": " + what);
+            progress.Update(done, total, ShortName(levels[level]) + " " + AutoPlay::PolicyName(policy) + " seed " + std::to_string(seed) + ": " + what);
         });
     for (size_t l = 0; l < levels.size(); ++l) {
         LevelResult level;
@@ -336,9 +362,8 @@ bool LevelReport::DrawChart(const LevelReportResult& r, const std::string& pngPa
             std::string w = std::to_string(s.wins());
             img.Text(x + (barW - 2 - img.TextWidth(w, 11)) / 2, (t ? yOf(*t) : top + plotH) - 14, w, 11, ink);
         }
-        std::string name = l.path.substr(l.path.rfind("Levels/") == std::string::npos ? 0 : l.path.rfind("Levels/") + 7);
-        img.Text(gx, top + plotH + 6, name.substr(0, 9), 11, ink);
-        if (name.size() > 9) img.Text(gx, top + plotH + 20, name.substr(9, 9), 11, ink);
+        std::string name = ShortName(l.path);
+        img.Text(gx, top + plotH + 6, name.substr(0, 10), 12, ink);
         Rgb vc = l.verdict == "ok" ? Rgb{40, 140, 60} : Rgb{190, 30, 30};
         img.Text(gx, top + plotH + 36, l.verdict == "ok" ? "ok" : "check", 11, vc);
     }

@@ -16,7 +16,7 @@ struct LevelRun {
     Outcome outcome = Outcome::Failed;
     double seconds = 0;
     int taps = 0;
-    std::string error;  // for Failed
+    std::string error;  // for Failed: why; for DidNotFinish: where the racer stopped
 };
 
 struct PolicyStats {
@@ -64,6 +64,8 @@ public:
     static bool DrawChart(const LevelReportResult& r, const std::string& pngPath);
     static std::vector<std::string> SummaryLines(const LevelReportResult& r);
 
+    // Runs cross from the race processes as one line: "won|lost|dnf SECONDS TAPS [NOTE]" or
+    // "failed WHY"; anything else (an empty line from a child that died) is a failed run.
     static LevelRun Decode(const std::string& line);
     static std::string Encode(const LevelRun& run);
 };

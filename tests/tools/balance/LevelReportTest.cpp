@@ -80,6 +80,8 @@ TEST(LevelRunText, RoundTripsAndTurnsGarbageIntoFailures) {
     }
     EXPECT_EQ(LevelReport::Decode(LevelReport::Encode({Outcome::Failed, 0, 0, "the level does not load"})).error,
               "the level does not load");
+    EXPECT_EQ(LevelReport::Decode(LevelReport::Encode({Outcome::DidNotFinish, 150, 4, "racer at z 190, goal at z 439"})).error,
+              "racer at z 190, goal at z 439");
     for (const char* garbage : {"", "won", "won x 3", "victory 3 4"}) {
         LevelRun r = LevelReport::Decode(garbage);
         EXPECT_EQ(r.outcome, Outcome::Failed) << garbage;
