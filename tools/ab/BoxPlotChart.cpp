@@ -11,11 +11,12 @@
 namespace Marrowfen::Ab {
 namespace {
 
-constexpr double LEFT = 80, RIGHT = 30, TOP = 90, BOTTOM = 110;
+constexpr double LEFT = 80, RIGHT = 30, TOP = 126, BOTTOM = 110;
+constexpr double MIN_WIDTH = 720;
 constexpr double PLOT_HEIGHT = 360;
-constexpr double GROUP_WIDTH = 170;
+constexpr double GROUP_WIDTH = 220;
 constexpr double BOX_WIDTH = 70;
-constexpr size_t MAX_LABEL = 26;
+constexpr size_t MAX_LABEL = 30;
 
 std::string Num(double v, int decimals = 2) {
     char buf[64];
@@ -98,7 +99,8 @@ BoxStats BoxStats::Of(const std::vector<double>& sorted) {
 
 std::string BoxPlotChart::Svg(const AbReport& report) {
     const size_t n = std::max<size_t>(report.groups.size(), 1);
-    const double width = LEFT + RIGHT + GROUP_WIDTH * static_cast<double>(n);
+    const double width = std::max(MIN_WIDTH, LEFT + RIGHT + GROUP_WIDTH * static_cast<double>(n));
+    const double groupWidth = (width - LEFT - RIGHT) / static_cast<double>(n);
     const double height = TOP + PLOT_HEIGHT + BOTTOM;
 
     double lo = 0, hi = 0;
@@ -125,9 +127,15 @@ std::string BoxPlotChart::Svg(const AbReport& report) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += Text(LEFT, 28, report.metric + " by " + report.property, "font-size=\"18\" font-weight=\"bold\"");
     svg += Text(LEFT, 50, report.metricDescription, "font-size=\"13\" fill=\"#444\"");
-    std::string stats = report.tested ? "H = " + Num(report.H, 4) + "   Percent = " + Num(report.Percent, 3) + "   "
-                                      : std::string();
-    svg += Text(LEFT, 72, stats + report.Verdict(), "font-size=\"12\" fill=\"#444\"");
+    if (report.tested)
+        svg += Text(LEFT, 72, "H = " + Num(report.H, 4) + "   Percent = " + Num(report.Percent, 3),
+                    "font-size=\"12\" fill=\"#444\"");
+    // The verdict's clauses on lines of their own, so a long group name stays inside the picture.
+    const std::string verdict = report.Verdict();
+    const size_t split = verdict.find("; ");
+    svg += Text(LEFT, 90, verdict.substr(0, split), "font-size=\"12\" fill=\"#444\"");
+    if (split != std::string::npos)
+        svg += Text(LEFT, 106, verdict.substr(split + 2), "font-size=\"12\" fill=\"#444\"");
 
     // Axis and grid.
     for (double t = lo; t <= hi + step * 1e-6; t += step) {
@@ -135,11 +143,12 @@ std::string BoxPlotChart::Svg(const AbReport& report) {
         svg += Text(LEFT - 8, y(t) + 4, Num(t, step < 1 ? 2 : 0), "font-size=\"12\" text-anchor=\"end\"");
     }
     svg += Line(LEFT, TOP, LEFT, TOP + PLOT_HEIGHT, "stroke=\"black\"");
+    svg += Line(LEFT, TOP + PLOT_HEIGHT, width - RIGHT, TOP + PLOT_HEIGHT, "stroke=\"black\"");
 
     static const char* COLORS[] = {"#4e79a7", "#f28e2b", "#59a14f", "#e15759", "#76b7b2", "#edc948", "#b07aa1"};
     for (size_t g = 0; g < report.groups.size(); ++g) {
         const GroupSummary& group = report.groups[g];
-        const double cx = LEFT + GROUP_WIDTH * (static_cast<double>(g) + 0.5);
+        const double cx = LEFT + groupWidth * (static_cast<double>(g) + 0.5);
         const std::string color = COLORS[g % (sizeof COLORS / sizeof *COLORS)];
         if (!group.values.empty()) {
             const BoxStats s = BoxStats::Of(group.values);
