@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <set>
+#include "platform/ui/FontAsset.hpp"
 #include "platform/ui/Text.hpp"
 #include "services/LocalizationKey.hpp"
 #include "services/TextLocalizer.hpp"
@@ -189,6 +190,13 @@ TEST_F(LocalizationTest, TheShippedTablesDefineEveryKeyInEveryLanguage) {
         }
         EXPECT_TRUE(log.Entries().empty()) << LocalizationManager::language() << ": " << log.Lines().front();
         EXPECT_FALSE(LocalizationManager::currentFontFileName().empty());
+        // The font the settings name is a font resource naming an installed face.
+        auto font = LocalizationManager::GetFont();
+        ASSERT_TRUE(font.has_value()) << LocalizationManager::currentFontFileName();
+        mf::Resources shipped(MARROWFEN_SOURCE_DIR "/assets");
+        auto face = shipped.LoadSettings<mf::FontAsset>(font->path);
+        ASSERT_NE(face, nullptr) << font->path;
+        EXPECT_TRUE(std::filesystem::exists(face->file)) << face->file;
     }
 }
 

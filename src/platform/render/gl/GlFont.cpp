@@ -30,23 +30,35 @@ void GlFont::Release() {
     glyphs_.clear();
 }
 
-bool GlFont::Load() {
-    for (const char* file : kFaceFiles) {
-        auto bytes = FileSystem::ReadAllBytes(file);
-        if (!bytes) {
-            Log::Warning("font " + std::string(file) + " is missing: " + bytes.error().ToString());
-            continue;
-        }
-        auto face = std::make_unique<Face>();
-        face->data = std::move(*bytes);
-        auto* data = reinterpret_cast<const unsigned char*>(face->data.data());
-        int offset = stbtt_GetFontOffsetForIndex(data, 0);
-        if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
-            Log::Warning("font " + std::string(file) + " cannot be read");
-            continue;
-        }
-        faces_.push_back(std::move(face));
+std::unique_ptr<GlFont::Face> GlFont::ReadFace(const std::string& file) {
+    auto bytes = FileSystem::ReadAllBytes(file);
+    if (!bytes) {
+        Log::Warning("font " + file + " is missing: " + bytes.error().ToString());
+        return nullptr;
     }
+    auto face = std::make_unique<Face>();
+    face->data = std::move(*bytes);
+    auto* data = reinterpret_cast<const unsigned char*>(face->data.data());
+    int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
+        Log::Warning("font " + file + " cannot be read");
+        return nullptr;
+    }
+    return face;
+}
+
+int GlFont::AddFace(const std::string& file) {
+    if (auto it = faceOfFile_.find(file); it != faceOfFile_.end()) return it->second;
+    auto face = ReadFace(file);
+    if (!face) return -1;
+    faces_.push_back(std::move(face));
+    int index = static_cast<int>(faces_.size()) - 1;
+    faceOfFile_.emplace(file, index);
+    return index;
+}
+
+bool GlFont::Load() {
+    for (const char* file : kFaceFiles) AddFace(file);
     if (faces_.empty()) {
         Log::Error("no font could be loaded; texts are not drawn");
         return false;
@@ -63,7 +75,10 @@ bool GlFont::Load() {
     return true;
 }
 
-int GlFont::FaceFor(uint32_t cp) {
+int GlFont::FaceFor(uint32_t cp, int preferred) {
+    if (preferred >= 0 && preferred < static_cast<int>(faces_.size()) &&
+        stbtt_FindGlyphIndex(&faces_[static_cast<size_t>(preferred)]->info, static_cast<int>(cp)) != 0)
+        return preferred;
     for (size_t i = 0; i < faces_.size(); ++i)
         if (stbtt_FindGlyphIndex(&faces_[i]->info, static_cast<int>(cp)) != 0) return static_cast<int>(i);
     return 0;  // the first face's missing-glyph box
@@ -93,10 +108,12 @@ bool GlFont::TakeClearedFlag() {
     return c;
 }
 
-const GlyphQuad& GlFont::Glyph(uint32_t cp, int px) {
-    uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(px & 0xffff);
+const GlyphQuad& GlFont::Glyph(uint32_t cp, int px, int preferredFace) {
+    const int faceIndex = FaceFor(cp, preferredFace);
+    uint64_t key = (static_cast<uint64_t>(cp) << 24) | (static_cast<uint64_t>(faceIndex & 0xff) << 16) |
+                   static_cast<uint64_t>(px & 0xffff);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    Face& face = *faces_[FaceFor(cp)];
+    Face& face = *faces_[static_cast<size_t>(faceIndex)];
     float scale = stbtt_ScaleForPixelHeight(&face.info, static_cast<float>(px));
     int advance, lsb, x0, y0, x1, y1;
     stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(cp), &advance, &lsb);

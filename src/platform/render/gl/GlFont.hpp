@@ -27,11 +27,17 @@ public:
     // Loads the faces; false when no face could be read.
     bool Load();
     bool loaded() const { return !faces_.empty(); }
+    // Adds the first face of a TrueType file, to be asked for by index in Glyph; the same file
+    // twice gives the same index. -1 when it cannot be read (logged each time it is asked for:
+    // callers keep the answer).
+    int AddFace(const std::string& file);
     // Frees the atlas texture (the context must be current); glyphs are rasterised again later.
     void Release();
 
-    // The glyph of `codepoint` at `pixelSize`, rasterised into the atlas if it is new.
-    const GlyphQuad& Glyph(uint32_t codepoint, int pixelSize);
+    // The glyph of `codepoint` at `pixelSize`, rasterised into the atlas if it is new: from
+    // `preferredFace` when it has the glyph, otherwise from the first face that does. Line
+    // metrics always come from the first face, so labels keep their layout whatever the font.
+    const GlyphQuad& Glyph(uint32_t codepoint, int pixelSize, int preferredFace = -1);
     float Ascent(int pixelSize) const;
     float Descent(int pixelSize) const;  // negative
     float LineHeight(int pixelSize) const;
@@ -43,9 +49,11 @@ public:
 
 private:
     struct Face;
-    int FaceFor(uint32_t codepoint);
+    int FaceFor(uint32_t codepoint, int preferredFace);
+    std::unique_ptr<Face> ReadFace(const std::string& file);
 
     std::vector<std::unique_ptr<Face>> faces_;
+    std::map<std::string, int> faceOfFile_;
     std::map<uint64_t, GlyphQuad> glyphs_;
     std::vector<unsigned char> pixels_;
     unsigned texture_ = 0;

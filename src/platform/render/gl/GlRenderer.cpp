@@ -19,6 +19,7 @@
 #include "platform/render/gl/GlApi.hpp"
 #include "platform/storage/FileSystem.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/FontAsset.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
@@ -497,10 +498,24 @@ void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& ro
         DrawCanvasTree(engine, *o.children()[i], root, ppu);
 }
 
-void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
+int GlRenderer::FontFace(Resources* resources, const std::string& fontPath) {
+    if (fontPath.empty()) return -1;
+    if (auto it = fontFaces_.find(fontPath); it != fontFaces_.end()) return it->second;
+    int face = -1;
+    auto asset = resources ? resources->LoadSettings<FontAsset>(fontPath) : nullptr;
+    if (!asset)
+        Log::Warning("font \"" + fontPath + "\" is not a font resource; its labels use the default font");
+    else
+        face = font_.AddFace(asset->file);
+    fontFaces_.emplace(fontPath, face);
+    return face;
+}
+
+void GlRenderer::DrawText(Engine& engine, SceneObject& o, float) {
     auto* text = o.GetComponent<Text>();
     RectTransform* rt = text->rectTransform();
     if (!fontReady_ || !rt || text->text.empty()) return;
+    const int face = FontFace(engine.FindModule<Resources>(), text->font.path);
     Rect r = rt->rect();
     if (r.width <= 0 || r.height <= 0) return;
     auto corners = rt->GetWorldCorners();
@@ -531,7 +546,7 @@ void GlRenderer::DrawText(Engine&, SceneObject& o, float) {
             newLine();
             continue;
         }
-        GlyphQuad q = font_.Glyph(cp, px);
+        GlyphQuad q = font_.Glyph(cp, px, face);
         float adv = q.advance * toLocal;
         if (widths.back() + adv > r.width && !lines.back().empty() && cp != ' ') {
             size_t cut = breakAfterSpace.back();

@@ -74,6 +74,9 @@ private:
     void DrawText(Engine& engine, SceneObject& object, float pixelsPerUnit);
     const GpuMesh& Upload(const Mesh& mesh);
     const Texture* SpriteTexture(Resources* resources, const std::string& path);
+    // The glyph face of a label's font resource; -1 (the fallback faces) when it has none or
+    // cannot be read, which is logged once per resource.
+    int FontFace(Resources* resources, const std::string& fontPath);
 
     int width_ = 1, height_ = 1;
     GlShader toon_, ui_, flat_;
@@ -81,6 +84,7 @@ private:
     bool fontReady_ = false;
     std::map<const Mesh*, GpuMesh> meshes_;
     std::map<std::string, Texture> sprites_;
+    std::map<std::string, int> fontFaces_;
     unsigned uiVao_ = 0, uiVbo_ = 0, flatVao_ = 0, flatVbo_ = 0, white_ = 0;
     Matrix4x4 view_, proj_, viewProj_;
     Vector3 lightDir_;

@@ -7,6 +7,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -107,6 +108,36 @@ TEST_F(GlRendererTest, DrawsTheCourseTheCanvasAndJapaneseText) {
     EXPECT_GT(renderer->drawCalls(), 3);
     std::filesystem::create_directories(MARROWFEN_BINARY_DIR "/artifacts");
     EXPECT_TRUE(renderer->SavePng(MARROWFEN_BINARY_DIR "/artifacts/renderer-smoke.png"));
+}
+
+// The label's font resource picks the face its glyphs come from; an unknown one falls back.
+TEST_F(GlRendererTest, ALabelIsDrawnInItsFontAndAnUnknownFontFallsBackOnce) {
+    SceneObject* canvasObj = scene().CreateObject("Canvas");
+    canvasObj->AddComponent<RectTransform>();
+    canvasObj->AddComponent<Canvas>();
+    SceneObject* label = scene().CreateObject("Label", canvasObj);
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Marrow Fen 123";
+    text->fontSize = 160;
+    text->color = {1, 1, 1, 1};
+    text->alignment = TextAnchor::MiddleCenter;
+    auto draw = [&](const std::string& font) {
+        text->font.path = font;
+        StepFrames(2);
+        int w, h;
+        return renderer->ReadPixels(w, h);
+    };
+    const auto fallback = draw("");
+    const auto dejavu = draw("Fonts/DejaVuSans");
+    LogCapture log;
+    const auto unknown = draw("Fonts/NoSuchFont");
+    EXPECT_NE(dejavu, fallback) << "DejaVu's Latin glyphs differ from the fallback face's";
+    EXPECT_EQ(unknown, fallback);
+    EXPECT_EQ(log.Entries().size(), 1u) << "one warning for the unknown font, however often it is drawn";
+    EXPECT_TRUE(log.ContainsSubstring("\"Fonts/NoSuchFont\" is not a font resource"));
 }
 
 }  // namespace mf
