@@ -4,6 +4,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "analytics/SafeText.hpp"
 #include "persistence/FileWriter.hpp"
 #include "persistence/SaveDataPathUtil.hpp"
 #include "platform/core/Engine.hpp"
@@ -94,7 +95,7 @@ void FirebaseWrapper::UserProperty::Send(mf::AnalyticsSdk& sdk) {
     std::string text = "[FirebaseManager.UserProperty.Send]\n";
     for (const auto& [key, value] : pairs_) {
         sdk.SetUserProperty(key, value);
-        text += "\t" + key + " = " + value.value_or("") + "\n";
+        text += "\t" + SafeText::Escape(key) + " = " + SafeText::Escape(value.value_or("")) + "\n";
     }
     sent_ = true;
     Log::Info(text);
@@ -288,7 +289,8 @@ void FirebaseWrapper::ApplyCachedRemoteConfigData(const ConfigData& data) {
         if (added) {
             config_.push_back(item);
         } else {
-            Log::Warning("FirebaseManager: remote key " + item.key + " appears twice; the later value is used");
+            Log::Warning("FirebaseManager: remote key " + SafeText::Escape(item.key) +
+                         " appears twice; the later value is used");
             config_[it->second] = item;
         }
     }
@@ -360,12 +362,13 @@ std::string FirebaseWrapper::DumpRemoteConfigText(const std::vector<ConfigDataIt
     std::string text = "[Fireabse.RemoteConfig]\n";
     if (!items) return text;
     for (const ConfigDataItem& item : *items) {
-        text += "\t" + item.key + " = ";
+        // Remote texts are escaped after the cut, so that they cannot begin a log line of their own.
+        text += "\t" + SafeText::Escape(item.key) + " = ";
         size_t cut = CutPoint(item.stringValue, DUMP_VALUE_CHARACTERS);
         if (cut != std::string::npos)
-            text += item.stringValue.substr(0, cut) + "...\n";
+            text += SafeText::Escape(item.stringValue.substr(0, cut)) + "...\n";
         else
-            text += item.stringValue + "\n";
+            text += SafeText::Escape(item.stringValue) + "\n";
     }
     return text;
 }
@@ -379,7 +382,8 @@ std::vector<FirebaseWrapper::ConfigDataItem> FirebaseWrapper::ConfigItems() cons
 void FirebaseWrapper::ReportUnreadable(const std::string& key, const char* kind) const {
     // Once per key and configuration: a getter read every frame must not flood the log.
     if (reportedKeys_.insert(key).second)
-        Log::Warning("FirebaseManager: the remote value of " + key + " is not " + kind + "; it reads as 0");
+        Log::Warning("FirebaseManager: the remote value of " + SafeText::Escape(key) + " is not " + kind +
+                     "; it reads as 0");
 }
 
 const FirebaseWrapper::ConfigDataItem* FirebaseWrapper::FindConfig(const std::string& key) const {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ads/AdManager.hpp"
+#include "analytics/SafeText.hpp"
 #include "app/Core.hpp"
 #include "app/LevelManager.hpp"
 #include "diagnostics/BuildVersion.hpp"
@@ -26,6 +27,12 @@ LevelManager* FindLevelManager(const mf::Scene& scene, const char* button) {
     LevelManager* manager = o ? o->GetComponent<LevelManager>() : nullptr;
     if (!manager) mf::Log::Warning(std::string("DebugMenu: no level is running; ") + button + " does nothing");
     return manager;
+}
+
+// A test group as the menu shows it: the groups are remote texts, so controls and bidi marks are
+// shown as escapes and a long one is cut to one readable line; the stored value stays whole.
+std::string ShownGroup(const std::string& group) {
+    return SafeText::Elide(SafeText::Escape(group), DebugMenu::SHOWN_GROUP_CHARACTERS);
 }
 
 void Bind(const mf::Ref<mf::Button>& button, std::function<void()> handler) {
@@ -66,7 +73,7 @@ void DebugMenu::Show() {
         std::string lines;
         for (int slot = 1; slot <= Core::TEST_GROUP_COUNT; ++slot) {
             std::optional<std::string> group = _core ? _core->GetTestGroup(slot) : std::nullopt;
-            lines += std::to_string(slot) + ": " + group.value_or("") + "\n";
+            lines += std::to_string(slot) + ": " + ShownGroup(group.value_or("")) + "\n";
         }
         t->text = lines;
     }

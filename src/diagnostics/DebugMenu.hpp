@@ -25,6 +25,8 @@ class DebugMenu : public mf::Component {
 public:
     static constexpr const char* ENGINE_NAME = "Marrow Fen Engine";
     static constexpr int RESOLUTION_REFRESH_FRAMES = 64;
+    // Longer test groups are cut for display.
+    static constexpr size_t SHOWN_GROUP_CHARACTERS = 48;
     static constexpr float FAST_TIME_SCALE = 3;
 
     mf::Ref<mf::SceneObject> _visibleRoot;

@@ -3,13 +3,16 @@
 // debug menu and written nowhere but the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "analytics/FirebaseWrapper.hpp"
+#include "analytics/SafeText.hpp"
 #include "app/Core.hpp"
 #include "diagnostics/DebugMenu.hpp"
 #include "platform/assets/FieldContext.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/sdk/AnalyticsLimits.hpp"
 #include "platform/ui/Text.hpp"
 #include "security/ChildRun.hpp"
@@ -186,6 +189,7 @@ TEST_F(HostileRemoteConfigTest, RunsKeepEveryValueWholeAsDataInsideTheDataFolder
 
 TEST_F(HostileRemoteConfigTest, GettersGiveTheWholeTextOrTheDocumentedNumberAndTheMenuShowsThem) {
     WriteFile(data / Orbel::FirebaseWrapper::CACHE_FILE_NAME, CacheFile(AllEntries()));
+    LogCapture log;
     HostedGame game;
     ASSERT_TRUE(game.Start({"--headless", "--seed", "3", "--autoplay", "--data-dir", data.string(), "--remote-config",
                             (tmp / "refused.json").string(), "--remote-config-latency", "0", "--input",
@@ -220,12 +224,46 @@ TEST_F(HostileRemoteConfigTest, GettersGiveTheWholeTextOrTheDocumentedNumberAndT
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->IsShown());
     const std::string& shown = menu->_testGroupText->text;
-    EXPECT_NE(shown.find("2: " + LongText() + "\n"), std::string::npos);
+    // The menu cuts long groups to one line and shows controls and bidi marks as escapes.
+    const size_t cut = Orbel::DebugMenu::SHOWN_GROUP_CHARACTERS;
+    EXPECT_NE(shown.find("2: " + Orbel::SafeText::Elide(LongText(), cut) + "\n"), std::string::npos);
     EXPECT_NE(shown.find("4: " + SQL_TRICK + "\n"), std::string::npos);
-    EXPECT_NE(shown.find("6: " + ControlText() + "\n"), std::string::npos);
+    EXPECT_NE(shown.find("6: " + Orbel::SafeText::Elide(Orbel::SafeText::Escape(ControlText()), cut) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 6);
     // The game goes on with the menu showing those texts.
     game.Step(600);
     EXPECT_NE(game.core(), nullptr);
+
+    // No remote text made a log line of its own or hid a control character in one: the only
+    // controls in the log are the line breaks and tabs of the dumps.
+    for (const LogEntry& e : log.Entries()) {
+        EXPECT_EQ(e.text.find("\nE fake"), std::string::npos);
+        for (char c : e.text)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+                ADD_FAILURE() << "a control character in the log line " << Orbel::SafeText::Escape(e.text.substr(0, 200));
+        EXPECT_EQ(e.text.find("\u202e"), std::string::npos) << "a bidi override in a log line";
+    }
+}
+
+TEST_F(HostileRemoteConfigTest, TheDrawnDebugMenuShowsTheHostileTexts) {
+    // The window host draws every label, so the text layout meets 10,000 characters, controls
+    // and bidi marks. The tap code is given on a 540 x 960 window here.
+    WriteFile(data / Orbel::FirebaseWrapper::CACHE_FILE_NAME, CacheFile(AllEntries()));
+    WriteFile(tmp / "taps.txt", "120 tap 90 160\n121 tap 450 160\n122 tap 450 800\n123 tap 90 800\n");
+    ChildRun run(tmp / "out");
+    run.workingDir = work;
+    const std::filesystem::path shot = tmp / "out/menu.png";
+    ASSERT_EQ(run.Run({"--headless", "--seed", "3", "--frames", "150", "--data-dir", data.string(), "--remote-config",
+                       (tmp / "refused.json").string(), "--input", (tmp / "taps.txt").string(), "--screenshot",
+                       shot.string(), "--screenshot-frame", "150", "--log-file", (tmp / "out/run.log").string()}),
+              0)
+        << run.Stderr().substr(0, 2000);
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+    std::filesystem::create_directories(MARROWFEN_BINARY_DIR "/artifacts");
+    std::filesystem::copy_file(shot, MARROWFEN_BINARY_DIR "/artifacts/security-hostile-menu.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NE(ReadFile(tmp / "out/run.log").find("I [Fireabse.RemoteConfig]"), std::string::npos);
 }
 
 }  // namespace
