@@ -57,8 +57,7 @@ std::string Leak(const std::string& haystack) {
 }
 
 // The hidden tap code of the shipped settings ("1397") on a 1080 x 1920 screen, then the
-// menu's mediation-debugger button; the debugger is closed again a little later and reopened
-// over a later level.
+// menu's mediation-debugger button.
 std::string MenuScript(long long at) {
     auto f = [at](long long d) { return std::to_string(at + d); };
     return f(0) + " tap 180 320\n" + f(1) + " tap 900 320\n" + f(2) + " tap 900 1600\n" + f(3) +
@@ -69,9 +68,11 @@ class SdkKeysTest : public ::testing::Test {
 protected:
     SdkKeysTest() {
         WriteFile(tmp / "keys.json", Orbel::JsonRecord::ToJson(FakeKeys()));
-        WriteFile(tmp / "input.txt", MenuScript(400) + "700 click HouseAdCanvas/Debugger/Close\n" +
-                                         "720 click GameManager/Core/Canvas/DebugMenu/Visible/CloseButton\n" +
-                                         MenuScript(RUN_FRAMES - 300));
+        // The menu stays open; its win button ends levels that the bot has not finished by then.
+        std::string script = MenuScript(400) + "700 click HouseAdCanvas/Debugger/Close\n";
+        for (long long frame = 1500; frame < RUN_FRAMES - 600; frame += 1500)
+            script += std::to_string(frame) + " click GameManager/Core/Canvas/DebugMenu/Visible/LevelCompleteButton\n";
+        WriteFile(tmp / "input.txt", script + MenuScript(RUN_FRAMES - 300));
     }
 
     // Long enough for three races with the placements between them.
