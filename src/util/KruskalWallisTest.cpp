@@ -82,11 +82,17 @@ void KruskalWallisTest::CalcH() {
     const int64_t pairs = n * (n + 1);
     H = s * (12.0 / static_cast<double>(pairs)) - 3.0 * static_cast<double>(n + 1);
     const double m = static_cast<double>(k - 1) * 0.5;
-    Percent = ImcompleteGamma(m, H * 0.5) / Gamma(m) * 100.0;
+    // H is 0 when every measurement ties (rounding may take it a hair below), and P(X <= 0) is 0;
+    // the integral would meet the integrand's pole at 0 itself for two groups and give NaN.
+    if (H <= 0) {
+        Percent = 0;
+        return;
+    }
+    Percent = std::clamp(ImcompleteGamma(m, H * 0.5) / Gamma(m) * 100.0, 0.0, 100.0);
 }
 
 double KruskalWallisTest::ChiSquareCum(int k, double x) {
-    return ImcompleteGamma(k * 0.5, x * 0.5) / Gamma(k * 0.5);
+    return std::clamp(ImcompleteGamma(k * 0.5, x * 0.5) / Gamma(k * 0.5), 0.0, 1.0);
 }
 
 double KruskalWallisTest::ImcompleteGamma(double a, double x) {

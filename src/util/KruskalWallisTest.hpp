@@ -5,7 +5,10 @@
 // with (groups - 1) degrees of freedom: the confidence that the groups differ. Ranking the
 // measurements (tied values get their mean rank) is the caller's job; there is no tie correction.
 // The gamma functions are plain trapezoid integrals, so one CalcH takes a few tens of
-// milliseconds: for occasional use, never per frame.
+// milliseconds: for occasional use, never per frame. With one degree of freedom the integrand's
+// pole at 0 makes the rule over-estimate by a few tenths of a percent once H is large (100.4 for
+// H = 145), so probabilities are held to their range: Percent to 0..100, ChiSquareCum to 0..1.
+// When every measurement ties, H is 0 and so is Percent.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -39,6 +39,21 @@ TEST_F(KruskalWallisTestTest, TwoGroupsUseTheExactGammaOfOneHalf) {
     EXPECT_NEAR(test.Percent, std::erf(std::sqrt(h / 2)) * 100, 0.05);
 }
 
+TEST_F(KruskalWallisTestTest, ProbabilitiesStayInTheirRange) {
+    // Two groups of 100 and 100 with no overlap: H is about 149, where the integral near the pole
+    // at 0 over-shoots; all ties: H is 0 or rounded a hair below it, where the integral reaches
+    // the pole itself.
+    auto& apart = MakeTest({5050, 15050}, {100, 100});
+    apart.CalcH();
+    EXPECT_GT(apart.H, 140);
+    EXPECT_EQ(apart.Percent, 100.0);
+    auto& tied = MakeTest({18, 18}, {4, 4});
+    tied.CalcH();
+    EXPECT_EQ(tied.Percent, 0.0);
+    EXPECT_NEAR(tied.H, 0, 1e-12);
+    EXPECT_LE(KruskalWallisTest::ChiSquareCum(1, 145), 1.0);
+}
+
 TEST_F(KruskalWallisTestTest, MalformedGroupsAreLoggedAndGiveNoResult) {
     struct Case {
         std::vector<double> rankSums;
