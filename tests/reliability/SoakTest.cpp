@@ -64,6 +64,7 @@ TEST(SoakTest, AKilledGameLeavesTheLastSaveOrTheOneBefore) {
     EXPECT_EQ(r.kills, 100);
     // The kills landed in games that were saving, not all before their first save.
     EXPECT_GT(r.savedInRound, 50);
+    EXPECT_GT(r.savesBegun, 3 * r.kills);
     EXPECT_GE(r.fileIsLastSave + r.fileIsSaveBefore, r.kills - 1);  // the first may come before any save
     EXPECT_GT(r.lastLevelIndex, 0);
 }

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* CACHE_FILE = "orbel_firebase_manager_cache.json";
+// On top of the saves at every level end: a gem counted now and then, each saved at once.
+constexpr double GEM_SAVES_PER_SECOND = 0.5;
 
 [[noreturn]] void PlayUntilKilled(const std::string& dataDir, uint64_t seed, int announceFd) {
     SoakSettings s;
@@ -35,6 +37,7 @@ constexpr const char* CACHE_FILE = "orbel_firebase_manager_cache.json";
     s.memoryAt = {};
     s.progressEvery = 0;
     s.announceFd = announceFd;
+    s.gemSavesPerSecond = GEM_SAVES_PER_SECOND;
     s.output = [](const std::string&) {};
     SoakRun(s).Run();
     // Not reached in a round; a run that ends on a failed check says so by its status.

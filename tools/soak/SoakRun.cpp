@@ -1,6 +1,7 @@
 #include "SoakRun.hpp"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,15 @@ long ProcStatusKb(const char* field) {
     while (std::getline(in, line))
         if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
     return 0;
+}
+
+// Processor seconds this process has used: unlike the wall clock, blind to other work on the
+// machine, so that a slowdown from level to level shows.
+double CpuSeconds() {
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 size_t HeapBytesInUse() {
@@ -193,6 +203,7 @@ SoakResult SoakRun::Run() {
     std::mt19937_64 rng(settings_.seed ^ 0x9a05e5ull);
     std::uniform_real_distribution<double> unit(0, 1);
     const double pauseChance = settings_.pausesPerMinute / 60.0 * mf::HostSetup::FRAME_SECONDS;
+    const double gemSaveChance = settings_.gemSavesPerSecond * mf::HostSetup::FRAME_SECONDS;
 
     mf::Ref<mf::SceneObject> levelObj;
     long long instances = 0;
@@ -209,9 +220,9 @@ SoakResult SoakRun::Run() {
         const MemorySample& m = result.memory.back();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         Say("soak: level " + std::to_string(result.levels) + " of " + std::to_string(settings_.levels) +
-            " (level number " + std::to_string(lastLevel) + ", won " + std::to_string(result.won) + ", ended by hand " +
+            " (level number " + std::to_string(lastLevel) + ", won " + std::to_string(result.won) + ", won by hand " +
             std::to_string(result.forcedEnds) + "), " + Fixed(engine.time().unscaledTime, 0) + " s played in " +
-            Fixed(wall, 0) + " s, rss " + Fixed(m.rssKb / 1024.0, 1) + " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) +
+            Fixed(wall, 0) + " s (cpu " + Fixed(CpuSeconds(), 0) + " s), rss " + Fixed(m.rssKb / 1024.0, 1) + " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) +
             " MB, heap " + Fixed(m.heapBytes / 1048576.0, 1) + " MB, " + std::to_string(m.sceneObjects) +
             " scene objects");
     };
@@ -232,6 +243,8 @@ SoakResult SoakRun::Run() {
 
         GameManager* gm = FindGameManager(engine);
         mf::SceneObject* current = gm ? gm->levelObj() : nullptr;
+        if (current && unit(rng) < gemSaveChance)
+            if (Core* core = gm->core(); core && core->HasServices()) gm->GemIndexUpdate(core->saveData().gemIndex + 1);
         const double now = engine.time().unscaledTime;
         if (current && current != levelObj.Get()) {
             levelObj = current;

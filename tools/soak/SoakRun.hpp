@@ -31,6 +31,9 @@ struct SoakSettings {
     double stallLimitSeconds = 900;      // no new level for this long (unscaled): the run fails
     std::vector<long long> memoryAt = {1000, 10000};  // levels at which peak memory is sampled
     long long progressEvery = 100;       // levels between two progress lines; 0: none
+    // Gems counted per second of play, each saved at once as the gem counter does; the boot
+    // hides the counter, so only the kill rounds turn this on to save all the time.
+    double gemSavesPerSecond = 0;
     // Kill rounds: the file descriptor to tell, before every save, the level number being saved.
     int announceFd = -1;
     std::function<void(const std::string&)> output;  // progress lines; stdout if empty
