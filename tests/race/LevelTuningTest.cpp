@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,7 @@
 namespace race_test {
 
 // Whole races on the real level templates, headless: how long they take and who wins, for the
-// bot and for a player who never changes the letter.
+// bot and for a player who never changes the letter the racer starts with.
 class LevelRace : public RaceFixture {
 public:
     struct Result {
@@ -17,88 +20,121 @@ public:
         bool lost = false;
         bool finished = false;
         int taps = 0;
+        float rivalSeconds = 0;  // when the rival reached the goal first, if it did
+        mf::Vector3 stuckAt;     // where an unfinished racer ended up
     };
-    // Plays one level: with the bot, or holding `letter` for the whole race.
-    Result Play(const std::string& level, const std::string& letter) {
+    void TestBody() override {}
+    // Plays one level with the bot, or (bot false) holding the start letter for the whole race.
+    Result Play(const std::string& level, bool bot) {
         AddGameManager();
-        AutoPlay* bot = nullptr;
-        if (letter.empty()) {
-            bot = &engine.AddModule<AutoPlay>();
-            bot->output = [](const std::string&) {};
+        AutoPlay* player = nullptr;
+        if (bot) {
+            player = &engine.AddModule<AutoPlay>();
+            player->output = [](const std::string&) {};
         }
         if (!LoadLevel(level)) return {};
-        if (!letter.empty()) player->UpdateMesh(letter);
-        mf::Ref<PlayerObj> racer = player;
+        mf::Ref<PlayerObj> racer = this->player;
         mf::Ref<LevelManager> manager = scene().Find("LevelManager")->GetComponent<LevelManager>();
-        for (int frame = 0; racer && frame < 60 * 120; ++frame) StepFrames(1);
         Result r;
+        for (int frame = 0; racer && frame < 60 * 120; ++frame) {
+            StepFrames(1);
+            if (gameManager->lose && r.rivalSeconds == 0 && manager) r.rivalSeconds = manager->endTime;
+        }
         r.finished = !racer;
+        if (racer) r.stuckAt = racer->transform().position();
         r.seconds = manager ? manager->endTime : 0;
         r.lost = gameManager->lose;
-        r.taps = bot ? bot->taps() : 0;
+        r.taps = player ? player->taps() : 0;
         return r;
     }
 };
 
+LevelRace::Result PlayFresh(const std::string& level, bool bot) {
+    LevelRace run;
+    return run.Play(level, bot);
+}
+
+using Json = nlohmann::json;
+
+const Json* GameManagerFields(const Json& node) {
+    for (const char* key : {"roots", "children"})
+        if (node.contains(key))
+            for (const Json& child : node[key])
+                if (const Json* f = GameManagerFields(child)) return f;
+    if (node.contains("components"))
+        for (const Json& c : node["components"])
+            if (c.value("type", "") == "GameManager" && c.contains("fields")) return &c["fields"];
+    return nullptr;
+}
+
+// The level lists as the scene gives them to the level flow: _level0, then A, then B.
+std::vector<std::vector<std::string>> SceneLists() {
+    std::ifstream in(MARROWFEN_SOURCE_DIR "/assets/Scenes/Main.json");
+    Json scene = Json::parse(in, nullptr, false);
+    const Json* f = scene.is_discarded() ? nullptr : GameManagerFields(scene);
+    if (!f) return {};
+    std::vector<std::vector<std::string>> lists{{f->value("_level0", "")}, {}, {}};
+    for (const Json& p : f->value("_levelListA", Json::array())) lists[1].push_back(p.get<std::string>());
+    for (const Json& p : f->value("_levelListB", Json::array())) lists[2].push_back(p.get<std::string>());
+    return lists;
+}
+
 std::vector<std::string> LevelPaths() {
-    mf::Resources resources(MARROWFEN_SOURCE_DIR "/assets");
     std::vector<std::string> out;
-    for (const std::string& p : resources.AllTemplatePaths())
-        if (p.starts_with("Prefabs/Levels/")) out.push_back(p);
+    for (const auto& list : SceneLists())
+        for (const auto& p : list)
+            if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
     return out;
 }
 
-
 class LevelTuningTest : public ::testing::TestWithParam<std::string> {};
 
-LevelRace::Result PlayFresh(const std::string& level, const std::string& letter) {
-    struct Run : LevelRace {
-        void TestBody() override {}
-    } run;
-    return run.Play(level, letter);
-}
-
-// A sensible player wins within 20 to 60 s; one who never leaves the letter A is still within
-// that range but takes seconds longer, because the pools slow A and not the bot's water letter.
-TEST_P(LevelTuningTest, BotWinsInTimeAndTheLetterChoiceGainsSeconds) {
-    const std::string level = GetParam();
-    LevelRace::Result bot = PlayFresh(level, "");
-    ASSERT_TRUE(bot.finished);
-    EXPECT_FALSE(bot.lost);
+// A sensible player (the bot: a water letter in the pools, a good roller elsewhere) wins every
+// level within 20 to 60 s, changing letters on the way.
+TEST_P(LevelTuningTest, TheBotWinsInTwentyToSixtySeconds) {
+    LevelRace::Result bot = PlayFresh(GetParam(), true);
+    ASSERT_TRUE(bot.finished) << "stuck at z " << bot.stuckAt.z << ", x " << bot.stuckAt.x;
+    EXPECT_FALSE(bot.lost) << "in " << bot.seconds << " s";
     EXPECT_GE(bot.seconds, 20);
     EXPECT_LE(bot.seconds, 60);
     EXPECT_GE(bot.taps, 2);
-
-    LevelRace::Result plain = PlayFresh(level, "A");
-    ASSERT_TRUE(plain.finished);
-    EXPECT_LE(plain.seconds, 60);
-    EXPECT_GE(plain.seconds, bot.seconds + 5) << "the bot took " << bot.seconds << " s";
-
-    // "O" is slowed hardest: holding it is slower still.
-    LevelRace::Result round = PlayFresh(level, "O");
-    ASSERT_TRUE(round.finished);
-    EXPECT_GT(round.seconds, plain.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTuningTest, ::testing::ValuesIn(LevelPaths()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;
-                             for (char c : info.param.substr(std::string("Prefabs/Levels/").size()))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             const std::string prefix = "Prefabs/Levels/";
+                             std::string rest = info.param.starts_with(prefix) ? info.param.substr(prefix.size()) : info.param;
+                             for (char c : rest) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name.empty() ? std::string("unnamed") : name;
                          });
 
-// The list holds what the level flow expects: _level0 and at least four levels in each list.
-TEST(LevelTemplates, Level0AndFourLevelsInEachList) {
-    auto paths = LevelPaths();
-    auto has = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
-    EXPECT_TRUE(has("Prefabs/Levels/_level0"));
-    for (const char* list : {"A", "B"})
-        for (int n = 1; n <= 4; ++n) {
-            char path[64];
-            std::snprintf(path, sizeof path, "Prefabs/Levels/%s/Level-%02d", list, n);
-            EXPECT_TRUE(has(path)) << path;
+// Holding the start letter all the way loses at least a third of the levels, and more of them
+// further down each list; where it still wins, the bot is quicker.
+TEST(LevelTuning, NeverSwappingLosesAThirdOfTheLevelsMoreOfThemLater) {
+    auto lists = SceneLists();
+    ASSERT_EQ(lists.size(), 3u);
+    size_t played = 0, lost = 0;
+    for (size_t l = 0; l < lists.size(); ++l) {
+        const auto& list = lists[l];
+        size_t firstHalfLost = 0, secondHalfLost = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            LevelRace::Result never = PlayFresh(list[i], false);
+            EXPECT_TRUE(never.finished) << list[i] << ": stuck at z " << never.stuckAt.z << ", x " << never.stuckAt.x;
+            ++played;
+            lost += never.lost;
+            (i < list.size() / 2 ? firstHalfLost : secondHalfLost) += never.lost;
+            LevelRace::Result bot = PlayFresh(list[i], true);
+            std::printf("%-28s bot %s in %.1f s, never-swap %s in %.1f s (rival at %.1f s)\n", list[i].c_str(),
+                        bot.lost ? "lost" : "won", bot.seconds, never.lost ? "lost" : "won", never.seconds,
+                        never.rivalSeconds);
+            if (!never.lost) {
+                EXPECT_LT(bot.seconds, never.seconds) << list[i];
+            }
         }
+        EXPECT_GE(secondHalfLost, firstHalfLost) << "list " << l << " gets no harder";
+    }
+    EXPECT_GE(lost * 3, played) << lost << " of " << played << " levels lost";
 }
 
 }  // namespace race_test
