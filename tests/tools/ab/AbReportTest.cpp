@@ -61,6 +61,15 @@ TEST(AbReportTest, ThreeGroupsOfHandMadeInstallsGiveTheirTableAndH) {
         << text;
     EXPECT_NE(text.find("left out: 1 installs without a value for TestGroup1"), std::string::npos) << text;
 
+    // Nobody watched a rewarded ad: every measurement ties, and the groups do not differ.
+    auto tied = AbReport::Make(dir.str(), "TestGroup1", *InstallMetric::Parse("rewarded-ads"));
+    ASSERT_TRUE(tied.ok());
+    ASSERT_TRUE(tied->tested);
+    EXPECT_NEAR(tied->H, 0, 1e-9);
+    EXPECT_EQ(tied->Percent, 0.0);
+    EXPECT_EQ(tied->groups[1].meanRank, 8);
+    EXPECT_NE(tied->Verdict().find("no clear difference"), std::string::npos);
+
     // Grouped by another property, everyone is in one group: nothing to compare.
     auto single = AbReport::Make(dir.str(), "TestGroup2", *InstallMetric::Parse("levels-won"));
     ASSERT_TRUE(single.ok());
