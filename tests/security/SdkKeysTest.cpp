@@ -10,6 +10,7 @@
 #include "ads/SecretConfig.hpp"
 #include "app/Core.hpp"
 #include "persistence/JsonRecord.hpp"
+#include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
 #include "security/ChildRun.hpp"
 #include "security/HostedGame.hpp"
@@ -141,6 +142,32 @@ TEST_F(SdkKeysTest, NoLabelOrLogLineShowsAKeyWithTheMenuAndTheDebuggerOpen) {
     EXPECT_TRUE(sawMenu);
     EXPECT_TRUE(sawDebugger);
     for (const std::string& line : log.Lines()) ASSERT_EQ(Leak(line), "") << line;
+}
+
+TEST_F(SdkKeysTest, AnUnreadableKeysFileIsReportedWithoutItsText) {
+    const std::string key = *FakeKeys().maxSdkKey;
+    const std::vector<std::string> files{
+        R"({"maxSdkKey":")" + key,
+        R"({"maxSdkKey":")" + key + R"(", x})",
+        R"({"maxSdkKey":")" + key + R"(" "maxBannerAdUnitIdIos":"b"})",
+        R"({"maxSdkKey":[")" + key + R"("]})",
+        R"({"maxSdkKey":{"value":")" + key + R"("}})",
+        R"({"maxSdkKey":")" + key.substr(0, 10) + "\xff" + key.substr(10) + R"("})",
+        R"({"maxSdkKey":")" + key.substr(0, 10) + "\n" + key.substr(10) + R"("})",
+        R"([")" + key + R"("])",
+        R"(")" + key + R"(")",
+        R"({")" + key + R"(":"value"})",
+    };
+    Resources resources(MARROWFEN_SOURCE_DIR "/assets");
+    for (size_t i = 0; i < files.size(); ++i) {
+        WriteFile(tmp / "bad.json", files[i]);
+        setenv(Orbel::SecretConfig::KEYS_FILE_VARIABLE, (tmp / "bad.json").c_str(), 1);
+        LogCapture log;
+        Orbel::SecretConfig loaded = Orbel::SecretConfig::Load(resources);
+        unsetenv(Orbel::SecretConfig::KEYS_FILE_VARIABLE);
+        EXPECT_NE(loaded.maxSdkKey, key) << i;
+        for (const std::string& line : log.Lines()) EXPECT_EQ(Leak(line), "") << i << ": " << line;
+    }
 }
 
 }  // namespace
