@@ -115,6 +115,10 @@ std::string BoxPlotChart::Svg(const AbReport& report) {
         lo -= 1;
         hi += 1;
     }
+    // A little room, so that boxes at the extremes do not sit on the frame.
+    const double pad = (hi - lo) * 0.05;
+    lo -= pad;
+    hi += pad;
     const double step = TickStep(hi - lo);
     lo = std::floor(lo / step) * step;
     hi = std::ceil(hi / step) * step;
@@ -161,6 +165,13 @@ std::string BoxPlotChart::Svg(const AbReport& report) {
                    "\" height=\"" + Num(std::max(y(s.q1) - y(s.q3), 1.0), 1) + "\" fill=\"" + color +
                    "\" fill-opacity=\"0.6\" stroke=\"black\"/>\n";
             svg += Line(cx - half, y(s.median), cx + half, y(s.median), "stroke=\"black\" stroke-width=\"3\"");
+            // Every measurement as a faint dot, spread sideways (a fixed low-discrepancy spread,
+            // so the same report draws the same picture): piles of equal values show their size.
+            for (size_t i = 0; i < group.values.size(); ++i) {
+                const double spread = std::fmod(static_cast<double>(i) * 0.618033988749895, 1.0) - 0.5;
+                svg += "<circle cx=\"" + Num(cx + spread * BOX_WIDTH * 0.9, 1) + "\" cy=\"" + Num(y(group.values[i]), 1) +
+                       "\" r=\"2\" fill=\"black\" fill-opacity=\"0.25\"/>\n";
+            }
             for (double v : s.outliers)
                 svg += "<circle cx=\"" + Num(cx, 1) + "\" cy=\"" + Num(y(v), 1) +
                        "\" r=\"3\" fill=\"none\" stroke=\"black\"/>\n";
