@@ -119,15 +119,16 @@ def ice_rink():
 def steps():
     # Ten treads, each half a unit below the last: a letter drops off every edge and lands on
     # its next corner, which a round body takes in its stride and a flat-sided one does not.
-    treads = []
+    # The rails step down with the treads, so the camera beside the course sees over them.
+    nodes = []
     for i in range(10):
         y = -0.5 * i
-        treads.append(box("Step-%d" % i, [0, y - 0.5, 4 * i + 2], [2 * HALF_WIDTH, 1, 4],
-                          "#8CC063" if i % 2 else "#7FB25A", physics={"friction": FRICTION, "bounciness": 0}))
-    side = []
-    for name, x in (("RailL", -HALF_WIDTH - 0.5), ("RailR", HALF_WIDTH + 0.5)):
-        side.append(box(name, [x, -1.5, 20], [1, 7, 40], "#C9A66B", physics={"friction": 0, "bounciness": 0}))
-    return {"name": "Steps-40", "children": treads + side}
+        nodes.append(box("Step-%d" % i, [0, y - 0.5, 4 * i + 2], [2 * HALF_WIDTH, 1, 4],
+                         "#8CC063" if i % 2 else "#7FB25A", physics={"friction": FRICTION, "bounciness": 0}))
+        for side, x in (("RailL", -HALF_WIDTH - 0.5), ("RailR", HALF_WIDTH + 0.5)):
+            nodes.append(box("%s-%d" % (side, i), [x, y + 1, 4 * i + 2], [1, 3.5, 4], "#C9A66B",
+                             physics={"friction": 0, "bounciness": 0}))
+    return {"name": "Steps-40", "children": nodes}
 
 
 TUNNEL_CLEARANCE = 2.45
@@ -140,7 +141,8 @@ def tunnel():
     return {"name": "Tunnel-40", "children": [
         floor(40),
         *rails(40, height=h + 1),
-        box("Roof", [0, h + 0.5, 19], [2 * HALF_WIDTH + 2, 1, 26], "#9A7B4F",
+        # See-through, so that the camera beside the course keeps the racer in sight.
+        box("Roof", [0, h + 0.5, 19], [2 * HALF_WIDTH + 2, 1, 26], [0.6, 0.45, 0.3, 0.35],
             physics={"friction": 0.3, "bounciness": 0}),
         box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
         box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
@@ -157,7 +159,8 @@ def ramp_drop():
             physics={"friction": FRICTION, "bounciness": 0}),
         *rails(lip),
         floor(40 - lip, z0=lip, y=-4, name="Landing", color="#8CC063"),
-        *[dict(rl, name=rl["name"] + "-Low") for rl in rails(40 - lip, z0=lip, y=-4, height=7)],
+        *[dict(rl, name=rl["name"] + "-Drop") for rl in rails(12, z0=lip, y=-4, height=5.5)],
+        *[dict(rl, name=rl["name"] + "-Low") for rl in rails(40 - lip - 12, z0=lip + 12, y=-4)],
         box("DropFace", [0, -2, lip + 0.5], [2 * HALF_WIDTH, 4, 1], "#6B8E4E", collider=False)]}
 
 
