@@ -59,6 +59,9 @@ struct QuietLog::Saved {
 QuietLog::QuietLog() : saved_(std::make_unique<Saved>()) {
     saved_->previous = mf::Log::ExchangeSink([](const mf::LogEntry& entry) {
         if (entry.level == mf::LogLevel::Info) return;
+        // The game's own boot hides the gem counter too, so every cup payout says this in a
+        // real run as well; it tells nothing about the level.
+        if (entry.text.starts_with("GoalGemGet: no gem counter on screen")) return;
         std::fprintf(stderr, "%s\n", entry.text.c_str());
     });
 }
