@@ -245,7 +245,13 @@ std::vector<std::string> LetterTable::SummaryLines(const LetterTableResult& r) {
     int ok = static_cast<int>(std::count_if(r.mechanics.begin(), r.mechanics.end(), [](const auto& m) { return m.spreadOk; }));
     lines.push_back("best at least 25% faster than worst: " + std::to_string(ok) + " of " +
                     std::to_string(r.mechanics.size()) + " mechanics");
-    lines.push_back(std::string("best letters differ between mechanics: ") + (r.bestLettersDiffer ? "yes" : "no"));
+    std::string wins;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        int n = static_cast<int>(std::count_if(r.mechanics.begin(), r.mechanics.end(), [c](const auto& m) { return m.best == c; }));
+        if (n) wins += std::string(wins.empty() ? "" : ", ") + c + " on " + std::to_string(n);
+    }
+    lines.push_back(std::string("best letters differ between mechanics: ") + (r.bestLettersDiffer ? "yes" : "no") +
+                    (wins.empty() ? "" : " (" + wins + ")"));
     return lines;
 }
 
