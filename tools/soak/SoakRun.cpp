@@ -1,6 +1,7 @@
 #include "SoakRun.hpp"
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -214,7 +215,7 @@ SoakResult SoakRun::Run() {
 
     auto sample = [&](long long level) {
         result.memory.push_back(
-            MemorySample{level, PeakRssKb(), RssKb(), HeapBytesInUse(), engine.scene().ObjectCount()});
+            MemorySample{level, PeakRssKb(), RssKb(), HeapBytesInUse(), sqlite3_memory_used(), engine.scene().ObjectCount()});
     };
     auto progress = [&] {
         const MemorySample& m = result.memory.back();
@@ -223,7 +224,8 @@ SoakResult SoakRun::Run() {
             " (level number " + std::to_string(lastLevel) + ", won " + std::to_string(result.won) + ", won by hand " +
             std::to_string(result.forcedEnds) + "), " + Fixed(engine.time().unscaledTime, 0) + " s played in " +
             Fixed(wall, 0) + " s (cpu " + Fixed(CpuSeconds(), 0) + " s), rss " + Fixed(m.rssKb / 1024.0, 1) + " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) +
-            " MB, heap " + Fixed(m.heapBytes / 1048576.0, 1) + " MB, " + std::to_string(m.sceneObjects) +
+            " MB, heap " + Fixed(m.heapBytes / 1048576.0, 2) + " MB (sqlite " + Fixed(m.sqliteBytes / 1048576.0, 2) +
+            " MB), " + std::to_string(m.sceneObjects) +
             " scene objects");
     };
 

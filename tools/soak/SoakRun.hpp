@@ -44,6 +44,7 @@ struct MemorySample {
     long peakRssKb = 0;   // VmHWM: the most this process has held so far
     long rssKb = 0;       // VmRSS now
     size_t heapBytes = 0; // malloc's bytes in use now
+    long long sqliteBytes = 0;  // the part of it the analytics databases hold
     size_t sceneObjects = 0;
 };
 

@@ -84,8 +84,10 @@ void PrintSoak(const soak::SoakResult& r, const std::string& dataDir) {
                 r.pauses, r.chaos.taps, r.chaos.rewardPresses, r.chaos.surpriseClaims, r.chaos.surpriseDeclines,
                 r.chaos.adsShown, r.chaos.earlyCloses, r.displayFailures);
     for (const auto& m : r.memory)
-        std::printf("soak: memory at level %lld: peak rss %.1f MB, rss %.1f MB, heap %.1f MB, %zu scene objects\n",
-                    m.level, m.peakRssKb / 1024.0, m.rssKb / 1024.0, m.heapBytes / 1048576.0, m.sceneObjects);
+        std::printf("soak: memory at level %lld: peak rss %.1f MB, rss %.1f MB, heap %.2f MB (sqlite %.2f MB), "
+                    "%zu scene objects\n",
+                    m.level, m.peakRssKb / 1024.0, m.rssKb / 1024.0, m.heapBytes / 1048576.0,
+                    static_cast<double>(m.sqliteBytes) / 1048576.0, m.sceneObjects);
     std::printf("soak: %lld warnings; error lines:\n", r.warnings);
     for (const auto& [text, n] : r.errorLines) std::printf("soak:   %6lld x %s\n", n, text.c_str());
     for (const auto& f : r.failures) std::printf("soak: FAILED: %s\n", f.c_str());
