@@ -146,8 +146,9 @@ void Scene::FlushDestroyed() {
             Component* c = ref.Get();
             if (!c || c->destroyed_) continue;
             RetireComponent(*c);
-            auto& list = c->owner_->components_;
-            std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+            SceneObject& owner = *c->owner_;
+            owner.ForgetLookups();
+            std::erase_if(owner.components_, [&](const auto& p) { return p.get() == c; });
             MarkStructureChanged();
         }
         auto objs = std::move(pendingObjects_);

@@ -11,6 +11,7 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject::~SceneObject() {
     // Children first, then our components; Refs to all of them read null from here on.
     children_.clear();
+    ForgetLookups();
     components_.clear();
 }
 
@@ -48,6 +49,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ForgetLookups();
     scene_->MarkStructureChanged();
     raw->RefreshActivity();
 }

@@ -58,6 +58,16 @@ public:
     Component* GetComponent(std::string_view typeName) const;
 
 private:
+    // Answers of GetComponent<T> (null included) for the few types asked for most, forgotten
+    // whenever the component list changes: the game asks the same objects for the same types
+    // every frame, and each miss of a dynamic_cast compares type names.
+    struct Lookup {
+        const void* type;
+        void* component;
+    };
+    static constexpr size_t LOOKUP_SIZE = 6;
+    void ForgetLookups() { lookups_.clear(); }
+
     friend class Scene;
     friend class Transform;
     friend class Component;
@@ -77,13 +87,24 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
 };
+
+// One address per component type, the key of the lookups.
+template <class T>
+inline constexpr char kComponentTypeKey = 0;
 
 template <class T>
 T* SceneObject::GetComponent() const {
+    const void* key = &kComponentTypeKey<T>;
+    for (const Lookup& l : lookups_)
+        if (l.type == key) return static_cast<T*>(l.component);
+    T* found = nullptr;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
+    if (lookups_.size() == LOOKUP_SIZE) lookups_.erase(lookups_.begin());
+    lookups_.push_back({key, found});
+    return found;
 }
 
 template <class T>

@@ -37,6 +37,9 @@ void CanvasUpdater::LayoutAll() {
 }
 
 void CanvasUpdater::LayoutTree(SceneObject& object, const RectTransform::Frame& parent) {
+    // Hidden panels wait: nothing draws or taps them, a read of their placement syncs it on
+    // the spot, and the first pass after they show lays them out before they are drawn.
+    if (!object.activeSelf()) return;
     auto* rt = object.GetComponent<RectTransform>();
     RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
     for (const auto& child : object.children()) LayoutTree(*child, frame);

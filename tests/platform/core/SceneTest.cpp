@@ -42,6 +42,36 @@ TEST_F(SceneTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(scene().Find("o"), o);
 }
 
+template <int N>
+struct Tagged : Component {};
+struct Special : Marker {};
+
+// Answers are remembered per object; every change of its components must show at once.
+TEST_F(SceneTest, ComponentLookupsFollowAddsDestroysAndBaseTypes) {
+    SceneObject* o = scene().CreateObject("o");
+    EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+    Special* special = o->AddComponent<Special>();
+    EXPECT_EQ(o->GetComponent<Marker>(), special) << "a miss is forgotten when a component is added";
+    EXPECT_EQ(o->GetComponent<Special>(), special);
+    // More types asked for than are remembered: the oldest answers go, all stay right.
+    auto* t1 = o->AddComponent<Tagged<1>>();
+    auto* t2 = o->AddComponent<Tagged<2>>();
+    auto* t3 = o->AddComponent<Tagged<3>>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o->GetComponent<Tagged<1>>(), t1);
+        EXPECT_EQ(o->GetComponent<Tagged<2>>(), t2);
+        EXPECT_EQ(o->GetComponent<Tagged<3>>(), t3);
+        EXPECT_EQ(o->GetComponent<Tagged<4>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Tagged<5>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Tagged<6>>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Marker>(), special);
+    }
+    scene().Destroy(t2);
+    StepFrames(1);
+    EXPECT_EQ(o->GetComponent<Tagged<2>>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Tagged<3>>(), t3);
+}
+
 TEST_F(SceneTest, FindsSeeActiveObjectsOnly) {
     SceneObject* panel = scene().CreateObject("Panel");
     SceneObject* button = scene().CreateObject("Button", panel);

@@ -71,6 +71,23 @@ TEST_F(LayoutTest, AnotherScreenKeepsTheLayoutInCanvasUnits) {
     EXPECT_EQ(corner->anchoredPosition(), (Vector2{-10, -20}));
 }
 
+TEST_F(LayoutTest, AHiddenPanelIsLaidOutForTheScreenItShowsOn) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 1}, {1, 1}, {.5f, 1}, {0, -40}, {0, 100});
+    RectTransform* label = MakeRect(&panel->gameObject(), "Label", {1, 0}, {1, 0}, {1, 0}, {-5, 5}, {80, 20});
+    panel->gameObject().SetActive(false);
+    StepFrames(1);
+    engine.FindModule<Screen>()->SetResolution(1080, 2340, true);
+    StepFrames(1);
+    // Read while hidden: placed for the new screen on the spot.
+    ExpectRect(panel->ScreenRect(), {0, 2200, 1080, 100}, "hidden panel");
+    panel->gameObject().SetActive(true);
+    StepFrames(1);
+    ExpectRect(panel->ScreenRect(), {0, 2200, 1080, 100}, "shown panel");
+    ExpectRect(label->ScreenRect(), {995, 2205, 80, 20}, "its label");
+    EXPECT_EQ(label->transform().position(), (Vector3{1075, 2205, 0})) << "the transform itself is placed";
+}
+
 TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
     Canvas* canvas = MakeCanvas("Canvas");
     RectTransform* a = MakeRect(&canvas->gameObject(), "A", {0, 0}, {0, 0}, {.5f, .5f}, {100, 100}, {10, 10});
