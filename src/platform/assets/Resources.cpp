@@ -53,6 +53,13 @@ std::optional<AssetError> Resources::ParseJsonFile(const std::string& file, Json
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
         return AssetError{file, "line " + std::to_string(line) + ", column " + std::to_string(col), what};
+    } catch (const Json::exception& e) {
+        // A number beyond a double's range ("1e400") is refused as out_of_range, which carries
+        // no position; uncaught it would end the program.
+        std::string what = e.what();
+        if (auto p = what.find("] "); what.starts_with("[json.exception.") && p != std::string::npos)
+            what = what.substr(p + 2);
+        return AssetError{file, "", what};
     }
     return std::nullopt;
 }
