@@ -16,6 +16,16 @@ const std::set<std::string, std::less<>> kOverrideKeys = {"path", "name", "tag",
 
 std::string Join(const std::string& pointer, const std::string& step) { return pointer + "/" + step; }
 
+// Every walk over an object tree recurses (building, waking, cloning, destroying), so a file
+// nested thousands of levels deep would overflow the stack; editor data is a handful deep.
+constexpr int kMaxObjectDepth = 100;
+
+int Depth(const SceneObject* o) {
+    int depth = 0;
+    for (; o; o = o->parent()) ++depth;
+    return depth;
+}
+
 }  // namespace
 
 TemplateBuilder::TemplateBuilder(Engine& engine) : engine_(engine) {
@@ -74,6 +84,10 @@ SceneObject* TemplateBuilder::BuildNode(const Json& node, const std::string& fil
                                         SceneObject* parent, IdScope& scope) {
     if (!node.is_object()) {
         Fail(file, pointer, "an object node is a JSON object, got " + JsonKind(node));
+        return nullptr;
+    }
+    if (Depth(parent) >= kMaxObjectDepth) {
+        Fail(file, pointer, "objects are nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         return nullptr;
     }
     for (const auto& [key, _] : node.items())

@@ -9,11 +9,43 @@
 
 namespace mf {
 
+namespace {
+
+// A chain of `depth` objects, each the only child of the one before.
+std::string Chain(int depth) {
+    std::string json;
+    for (int i = 0; i < depth; ++i) json += R"({"name": "n", "children": [)";
+    json += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) json += "]}";
+    return json;
+}
+
+}  // namespace
+
 class TemplateLimitsTest : public test::EngineFixture {
 protected:
     TemplateLimitsTest() { engine.AddModule<Resources>(dir.str()); }
     test::TempDir dir;
 };
+
+// A file nested thousands deep used to overflow the stack while it was built.
+TEST_F(TemplateLimitsTest, DeeplyNestedObjectsAreRefusedWithTheReason) {
+    test::WriteFile(dir / "Prefabs/Deep.json", Chain(100000));
+    LogCapture capture;
+    EXPECT_EQ(Instantiate(engine, "Prefabs/Deep"), nullptr);
+    EXPECT_TRUE(capture.ContainsSubstring("objects are nested more than 100 levels deep"));
+    StepFrames(1);
+    EXPECT_TRUE(scene().roots().empty());
+}
+
+TEST_F(TemplateLimitsTest, ObjectsUpToTheLimitBuild) {
+    test::WriteFile(dir / "Prefabs/Deep.json", Chain(99));
+    SceneObject* root = Instantiate(engine, "Prefabs/Deep");
+    ASSERT_NE(root, nullptr);
+    int depth = 1;
+    for (const SceneObject* o = root; !o->children().empty(); o = o->children().front().get()) ++depth;
+    EXPECT_EQ(depth, 100);
+}
 
 // The parser refuses such a number with an error of another kind than a syntax error, which
 // used to escape and end the program.
