@@ -95,6 +95,7 @@ TEST_F(SdkKeysTest, NoOutputFileOrDatabaseRowOfARunHoldsAKey) {
     // The keys were in use: the file was read, the ad network started with them and levels ran.
     EXPECT_NE(log.find("SecretConfig.Load asset found."), std::string::npos);
     EXPECT_NE(log.find("Show MediationDebuger"), std::string::npos);
+    EXPECT_NE(log.find("MaxSdk.ShowInterstitial"), std::string::npos);
     std::string report = ReadFile(tmp / "report.jsonl");
     size_t levels = 0;
     for (size_t p = report.find("level_complete"); p != std::string::npos; p = report.find("level_complete", p + 1))
