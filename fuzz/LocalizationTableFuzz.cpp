@@ -27,6 +27,9 @@ struct World {
                                    std::filesystem::copy_options::overwrite_existing);
     }
     std::string assets;
+    // One engine for every input: only its language and assets folder are read, and both are
+    // set again for each input.
+    mf::Engine engine;
 };
 
 World& TheWorld() {
@@ -46,20 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
     const size_t language = size % 3;
     WriteScratchFile(w.assets + "/Localization/" + CODES[language] + ".txt", AsText(data, size));
-    {
-        mf::Engine engine;
-        engine.application().assetsPath = w.assets;
-        engine.application().systemLanguage = LANGUAGES[language];
-        LocalizationManager::InitFromBuild(engine);
-        for (std::string_view key : LocalizationKey::All) CheckText(std::string(key), LocalizationManager::GetText(std::string(key)));
-        // The first line is always a key when a line break follows it.
-        std::string_view input = AsText(data, size);
-        std::string first(input.substr(0, input.find_first_of("\r\n")));
-        CheckText(first, LocalizationManager::GetText(first));
-        (void)LocalizationManager::GetFont();
-        // Forget the process-wide tables: the next input starts from nothing, as a new run would.
-        LocalizationManager::Reset();
-    }
+    w.engine.application().assetsPath = w.assets;
+    w.engine.application().systemLanguage = LANGUAGES[language];
+    LocalizationManager::InitFromBuild(w.engine);
+    for (std::string_view key : LocalizationKey::All)
+        CheckText(std::string(key), LocalizationManager::GetText(std::string(key)));
+    // The first line, which is a key whenever a line break follows it.
+    std::string_view input = AsText(data, size);
+    std::string first(input.substr(0, input.find_first_of("\r\n")));
+    CheckText(first, LocalizationManager::GetText(first));
+    (void)LocalizationManager::GetFont();
+    // Forget the process-wide tables: the next input starts from nothing, as a new run would.
+    LocalizationManager::Reset();
     std::filesystem::remove(w.assets + "/Localization/" + CODES[language] + ".txt");
     return 0;
 }
