@@ -14,6 +14,7 @@
 #include "platform/assets/FieldContext.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/sdk/AnalyticsLimits.hpp"
+#include "platform/sdk/RemoteConfigServer.hpp"
 #include "platform/ui/Text.hpp"
 #include "security/ChildRun.hpp"
 #include "security/HostedGame.hpp"
@@ -264,6 +265,20 @@ TEST_F(HostileRemoteConfigTest, TheDrawnDebugMenuShowsTheHostileTexts) {
     std::filesystem::copy_file(shot, MARROWFEN_BINARY_DIR "/artifacts/security-hostile-menu.png",
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_NE(ReadFile(tmp / "out/run.log").find("I [Fireabse.RemoteConfig]"), std::string::npos);
+}
+
+TEST(HostileRemoteNumbers, NumbersBeyondSixtyFourBitsAsJsonNumbersRefuseTheServerFileWithAReason) {
+    for (const char* number : {"1e400", "-1e400", "18446744073709551617", "-9223372036854775809"}) {
+        for (const std::string& text :
+             {std::string(R"({"parameters": {"TestGroup1": {"defaultValue": )") + number + "}}}",
+              std::string(R"({"parameters": {"TestGroup1": {"defaultValue": "a", "variants": [{"value": "b", "percent": )") +
+                  number + "}]}}}"}) {
+            auto parsed = RemoteConfigServer::Parse(text);
+            ASSERT_FALSE(parsed) << text;
+            EXPECT_EQ(parsed.error().typeName, "FormatException") << text;
+            EXPECT_FALSE(parsed.error().message.empty());
+        }
+    }
 }
 
 }  // namespace
