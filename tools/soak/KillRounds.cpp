@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -39,8 +40,12 @@ constexpr double GEM_SAVES_PER_SECOND = 0.5;
     s.announceFd = announceFd;
     s.gemSavesPerSecond = GEM_SAVES_PER_SECOND;
     s.output = [](const std::string&) {};
-    SoakRun(s).Run();
-    // Not reached in a round; a run that ends on a failed check says so by its status.
+    SoakResult r = SoakRun(s).Run();
+    // Not reached in a round unless a check failed: tell the parent which, then say so by the status.
+    for (const auto& f : r.failures) {
+        std::string line = "failed " + f + "\n";
+        if (::write(announceFd, line.data(), line.size()) < 0) break;
+    }
     ::_exit(3);
 }
 
@@ -71,10 +76,8 @@ void ReadToEnd(int fd, std::string& into) {
 std::vector<int> SavesBegun(const std::string& text) {
     std::vector<int> levels;
     std::istringstream in(text);
-    std::string word;
-    int level = 0;
-    while (in >> word >> level)
-        if (word == "save") levels.push_back(level);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("save ", 0) == 0) levels.push_back(std::atoi(line.c_str() + 5));
     return levels;
 }
 
@@ -128,7 +131,10 @@ KillResult KillRounds::Run() {
         ::close(fds[0]);
         const std::string where = "kill " + std::to_string(round + 1) + ": ";
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
-            fail(where + "the game ended before it was killed, status " + std::to_string(status));
+            std::string why;
+            for (size_t at = told.find("failed "); at != std::string::npos; at = told.find("failed ", at + 1))
+                why += "; " + told.substr(at + 7, told.find('\n', at) - at - 7);
+            fail(where + "the game ended before it was killed, status " + std::to_string(status) + why);
             break;
         }
         ++result.kills;
