@@ -1,19 +1,32 @@
-// Feeds every file of the given folders (or the given files) to the fuzz target once, in name
-// order: the corpus as a regression test in builds without libFuzzer.
+// Feeds every file of the given folders (or the given files) to one fuzz target once, in name
+// order: the corpora as regression tests in builds without libFuzzer.
+//   fuzz_replay TARGET CORPUS_FOLDER_OR_FILE...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Every target's entry point, renamed after the target for this program.
+#define MF_FUZZ_TARGET(name) extern "C" int MarrowfenFuzz_##name(const uint8_t* data, size_t size);
+#include "FuzzTargets.inc"
+#undef MF_FUZZ_TARGET
 
 namespace fs = std::filesystem;
 
-static bool Replay(const fs::path& file) {
+using Entry = int (*)(const uint8_t*, size_t);
+
+static const std::map<std::string, Entry> TARGETS = {
+#define MF_FUZZ_TARGET(name) {#name, &MarrowfenFuzz_##name},
+#include "FuzzTargets.inc"
+#undef MF_FUZZ_TARGET
+};
+
+static bool Replay(Entry target, const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "replay: cannot read %s\n", file.string().c_str());
@@ -23,18 +36,21 @@ static bool Replay(const fs::path& file) {
     // A copy of exactly the input's size, so that reads past its end show under a sanitizer.
     auto* data = new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)];
     std::copy(bytes.begin(), bytes.end(), data);
-    LLVMFuzzerTestOneInput(data, bytes.size());
+    target(data, bytes.size());
     delete[] data;
     return true;
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CORPUS_FOLDER_OR_FILE...\n", argv[0]);
+    auto target = argc >= 3 ? TARGETS.find(argv[1]) : TARGETS.end();
+    if (target == TARGETS.end()) {
+        std::string names;
+        for (const auto& [name, _] : TARGETS) names += " " + name;
+        std::fprintf(stderr, "usage: %s TARGET CORPUS_FOLDER_OR_FILE...\ntargets:%s\n", argv[0], names.c_str());
         return 2;
     }
     std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         fs::path p(argv[i]);
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
@@ -54,9 +70,9 @@ int main(int argc, char** argv) {
     }
     size_t replayed = 0;
     for (const fs::path& f : files) {
-        if (!Replay(f)) return 1;
+        if (!Replay(target->second, f)) return 1;
         ++replayed;
     }
-    std::printf("replay: %zu inputs ran without a failure\n", replayed);
+    std::printf("replay: %zu inputs of %s ran without a failure\n", replayed, target->first.c_str());
     return 0;
 }
