@@ -117,13 +117,16 @@ for t in "${TARGETS[@]}"; do
   corp="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")"
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+  # The time it really ran: shorter than asked when it stopped at a finding.
+  ran="$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)"
+  if [ -z "$ran" ] && [ -n "$execs" ] && [ -n "$rate" ] && [ "$rate" -gt 0 ]; then ran="~$((execs / rate))"; fi
   artifacts="$(ls "$work/artifacts" 2>/dev/null | head -3 | tr '\n' ' ')"
   result=ok
   if [ "$rc" != 0 ] || [ -n "$artifacts" ]; then
     result="FAILED (exit $rc) ${artifacts:+$work/artifacts/: $artifacts}"
     failed=1
   fi
-  printf '%-20s %8s %12s %10s %8s %8s %8s  %s\n' "$t" "$SECONDS_PER_TARGET" "${execs:-?}" "${rate:-?}" \
+  printf '%-20s %8s %12s %10s %8s %8s %8s  %s\n' "$t" "${ran:-?}" "${execs:-?}" "${rate:-?}" \
     "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result"
 done
 
