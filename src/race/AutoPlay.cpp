@@ -16,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "race/KeyCanvas.hpp"
 #include "race/PlayerObj.hpp"
+#include "race/Utility.hpp"
 
 namespace {
 
@@ -120,6 +121,7 @@ void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
     if (mf::SceneObject* o = engine.scene().Find("LevelManager")) levelManager_ = o->GetComponent<LevelManager>();
     pending_.clear();
     slowSince_ = -1;
+    movingSince_ = -1;
     spare_ = 0;
     inWaterZone_ = false;
     randomTapAt_ = -1;
@@ -202,6 +204,20 @@ void AutoPlay::PlayRandom(mf::Engine& engine, PlayerObj& racer) {
     randomTapAt_ = now + engine.random().Range(RANDOM_MIN_SECONDS, RANDOM_MAX_SECONDS);
 }
 
+const std::string& AutoPlay::TryOrder(bool water) {
+    auto order = [](const std::string& usual, bool water) {
+        std::string out = usual;
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            std::string letter(1, c);
+            if (out.find(c) == std::string::npos && (!water || !Marrowfen::Utility::IsAffectedWaterDrag(letter)))
+                out += c;
+        }
+        return out;
+    };
+    static const std::string land = order(LAND_LETTERS, false), pool = order(WATER_LETTERS, true);
+    return water ? pool : land;
+}
+
 void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
     mf::Vector3 at = racer.transform().position();
     float speed = 0;
@@ -214,13 +230,18 @@ void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
     }
     if (speed >= STUCK_SPEED) {
         slowSince_ = -1;
-    } else if (slowSince_ < 0) {
-        slowSince_ = now;
-    } else if (now - slowSince_ >= STUCK_SECONDS) {
-        ++spare_;
-        slowSince_ = now;
+        if (movingSince_ < 0) movingSince_ = now;
+        if (spare_ > 0 && now - movingSince_ >= RECOVER_SECONDS) spare_ = 0;
+    } else {
+        movingSince_ = -1;
+        if (slowSince_ < 0) {
+            slowSince_ = now;
+        } else if (now - slowSince_ >= STUCK_SECONDS) {
+            ++spare_;
+            slowSince_ = now;
+        }
     }
-    std::string letters = water ? WATER_LETTERS : LAND_LETTERS;
+    const std::string& letters = TryOrder(water);
     std::string want(1, letters[spare_ % letters.size()]);
     if (SameLetter(racer.currentAlphabet->name(), want)) {
         pending_.clear();

@@ -5,7 +5,8 @@
 // not slow, back on land a letter that rolls well, each tap after a short human reaction time
 // drawn from the engine's seeded random numbers. A racer that stops making way (wedged on a
 // block, or fallen flat) gets the next letter of the same kind, as a player would try another
-// shape. It writes one line of progress to stdout per finished level.
+// shape: the usual three first, then the rest of that kind, and the usual letter again once it
+// rolls freely. It writes one line of progress to stdout per finished level.
 //
 // Two more ways to play, for judging how much the letter choice matters (--autoplay-policy):
 // "never" keeps the letter the racer starts with for the whole race, "random" taps a letter
@@ -44,6 +45,8 @@ public:
     static constexpr const char* WATER_LETTERS = "ZNX";
     static constexpr float STUCK_SPEED = 1.0f;    // units/s along the course
     static constexpr float STUCK_SECONDS = 1.5f;  // that slow for this long: try another letter
+    // Making way again for this long: back to the usual letter of the present kind.
+    static constexpr float RECOVER_SECONDS = 3.0f;
     static constexpr float MIN_REACTION_SECONDS = 0.15f;
     static constexpr float MAX_REACTION_SECONDS = 0.45f;
     // How far ahead of a pool (in seconds at the racer's present speed, and at least in units)
@@ -83,6 +86,10 @@ private:
     void Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter);
     void FindPools(mf::Engine& engine);
     void PlayBot(mf::Engine& engine, PlayerObj& racer);
+    // The letters a stuck racer tries in turn: the usual ones of the kind first, then every
+    // other letter of that kind (on land any letter, in water those it does not slow), since
+    // some pieces let only a few shapes through.
+    static const std::string& TryOrder(bool water);
     void PlayRandom(mf::Engine& engine, PlayerObj& racer);
 
     Policy policy_;
@@ -98,6 +105,7 @@ private:
     std::string pending_;       // the letter the bot is about to tap
     double tapAt_ = 0;          // game time of that tap
     double slowSince_ = -1;     // game time since which the racer has been stuck, or -1
+    double movingSince_ = -1;   // game time since which it has made way again, or -1
     int spare_ = 0;             // how many letters of the present kind have been tried
     bool inWaterZone_ = false;
     int taps_ = 0;

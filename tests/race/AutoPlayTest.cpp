@@ -82,6 +82,11 @@ TEST_F(AutoPlayTest, StuckRacerTriesTheNextLetter) {
     EXPECT_EQ(clicks, std::string(1, AutoPlay::LAND_LETTERS[0]));
     StepSeconds(2);
     EXPECT_EQ(clicks.substr(0, 2), std::string(AutoPlay::LAND_LETTERS).substr(0, 2));
+    // Past its usual letters it goes on to the others rather than round the same three again.
+    StepSeconds(4);
+    ASSERT_GE(clicks.size(), 4u) << clicks;
+    EXPECT_EQ(clicks.substr(0, 3), AutoPlay::LAND_LETTERS);
+    EXPECT_EQ(std::string(AutoPlay::LAND_LETTERS).find(clicks[3]), std::string::npos) << clicks;
 }
 
 // A level destroyed while the racer still races was abandoned: no line for it.
