@@ -133,8 +133,10 @@ TEST_P(FaultyFolderTest, GameGoesOnLogsEachFailedWriteOnceAndKeepsThePreviousSav
     }
     GameRun run{data, dir / "run.log", dir / "run.report", ""};
 
-    // A first run on a healthy folder leaves a save, a cache and an analytics database.
-    ASSERT_EQ(run.Run(70), 0) << run.Log();
+    // A first run on a healthy folder leaves a save, a cache and an analytics database. It stops
+    // inside the first level, so that the next run plays that short level again and reaches its
+    // end whatever the later levels are like.
+    ASSERT_EQ(run.Run(20), 0) << run.Log();
     const std::string save = mf::test::ReadFile(data / SAVE);
     const std::string cache = mf::test::ReadFile(data / CACHE);
     ASSERT_TRUE(Has(save, "\"levelIndex\":")) << save;

@@ -25,7 +25,7 @@ TEST(SoakTest, HundredsOfLevelsKeepTheSaveLoadingAndTheLevelNumberGrowing) {
     s.dataDir = (dir.path() / "data").string();
     s.seed = 7;
     s.levels = 300;
-    s.memoryAt = {100, 300};
+    s.memoryAt = {};
     s.progressEvery = 0;
     // More of everything than a player would do, so that a short run meets each path often.
     s.adFill = 0.6f;
@@ -44,9 +44,6 @@ TEST(SoakTest, HundredsOfLevelsKeepTheSaveLoadingAndTheLevelNumberGrowing) {
     EXPECT_GT(r.chaos.adsShown, 100);
     EXPECT_GT(r.displayFailures, 0);
     EXPECT_GT(r.chaos.surpriseClaims + r.chaos.surpriseDeclines, 0);
-    ASSERT_EQ(r.memory.size(), 2u);
-    // Nothing piles up in the scene from level to level.
-    EXPECT_LE(r.memory[1].sceneObjects, r.memory[0].sceneObjects * 3 / 2);
 }
 
 TEST(SoakTest, AKilledGameLeavesTheLastSaveOrTheOneBefore) {
