@@ -112,7 +112,7 @@ def ice_rink():
     # A sheet of ice: rolling gives no grip, so what carries a letter over it is the push and
     # how little its corners knock on the surface while it spins.
     return {"name": "IceRink-40", "children": [
-        floor(40, color=[0.8, 0.95, 1.0, 1.0], friction=0.02, name="Ice", tag="Ice"),
+        floor(40, color=[0.8, 0.95, 1.0, 1.0], friction=0.0, name="Ice", tag="Ice"),
         *rails(40)]}
 
 
@@ -131,19 +131,20 @@ def steps():
     return {"name": "Steps-40", "children": nodes}
 
 
-TUNNEL_CLEARANCE = 2.45
+TUNNEL_CLEARANCE = 2.35
 
 
 def tunnel():
-    # A low roof: a letter whose spinning corners reach higher than the roof scrapes it on
-    # every turn, while a slim one spins through untouched.
+    # A low roof: a letter with square corners top and bottom (E F H K L M N R S X Z) spins
+    # wider than the roof is high and wedges itself under it until the player picks a slimmer
+    # or rounder one; the others spin through as on open ground.
     h = TUNNEL_CLEARANCE
     return {"name": "Tunnel-40", "children": [
         floor(40),
         *rails(40, height=h + 1),
         # See-through, so that the camera beside the course keeps the racer in sight.
         box("Roof", [0, h + 0.5, 19], [2 * HALF_WIDTH + 2, 1, 26], [0.6, 0.45, 0.3, 0.35],
-            physics={"friction": 0.3, "bounciness": 0}),
+            physics={"friction": 1.0, "bounciness": 0}),
         box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
         box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
         box("Lintel", [0, h + 2.5, 6], [2 * HALF_WIDTH + 2, 1, 1], "#6A4FD8", collider=False)]}
@@ -168,11 +169,12 @@ def bouncer_field():
     # Springy humps across each lane, the bouncer laid on its side: a racer has to climb each
     # and is thrown up off it, and whether it comes down rolling or on a corner depends on its
     # letter. A racer moves sideways only by sliding against the floor's grip, so anything it
-    # cannot get over stops it for good: the humps are low and span each whole lane.
+    # cannot get over stops it for good: the humps stand 0.3 above the floor (0.4 when punched)
+    # and span each whole lane.
     nodes = [floor(40), *rails(40)]
     for i, (z, x) in enumerate([(8, -3), (8, 3), (20, -3), (20, 3), (32, -3), (32, 3)]):
         nodes.append({"template": "Prefabs/Course/Bouncer", "name": "Bouncer-%d" % i,
-                      "position": [x, 0, z], "rotation": [0, 0, 90], "scale": [1, 6, 3]})
+                      "position": [x, -0.2, z], "rotation": [0, 0, 90], "scale": [1, 6, 3]})
     return {"name": "Bouncers-40", "children": nodes}
 
 
@@ -432,7 +434,7 @@ LEVELS = {
     "A/Level-05": dict(spec="S20@0 S40 S40@4 P40@2 S40 BO40@4 S40 P40@2 S40 BO40@4 S20",
                        gems=[(40, -2.5, 5), (250, 0, 4)], bobbing=[(180, -2.5), (190, 2.5)],
                        scenery=[(60, -9), (220, 9)], rival=8, goal="cups"),
-    "A/Level-06": dict(spec="S20@0 S40@4 S40 P40@2 S40@5 TN40@3 S40 P40@2 P20@2 S40 TN40@3 S20",
+    "A/Level-06": dict(spec="S20@0 S40@4 S40 P40@2 S40@5 TN40@3 S40 P40@2 P20@2 S40 S40@4 S20",
                        gems=[(50, -2.5, 6), (230, -2.5, 5)], bobbing=[(160, 0)],
                        rival=8.5, goal="jump", wall_word="k"),
     "A/Level-07": dict(spec="S20@0 S40 P40@2 S40@5 I40@4 S40 P40@2 S40@4 ST40@2 P20@2 S20",
@@ -448,9 +450,9 @@ LEVELS = {
                        gems=[(30, -2.5, 5), (160, 0, 5)], rival=10, goal="cups"),
     "A/Level-12": dict(spec="S20@0 S40@4 TN40@3 S40 P40@2 ST40@2 S40 P20@2 I40@4 P40@2 S20",
                        gems=[(30, -2.5, 4), (220, 0, 5)], rival=10.5, goal="cups"),
-    "A/Level-13": dict(spec="S20@0 S40@5 P40@2 RD40@3 S40 BO40@4 P40@2 S40 TN40@3 S40 P20@2 S20",
+    "A/Level-13": dict(spec="S20@0 S40@5 P40@2 S40 TN40@3 RD40@3 S40 BO40@4 P40@2 S40 P20@2 S20",
                        gems=[(30, -2.5, 5), (200, -2.5, 4)], rival=11, goal="cups"),
-    "A/Level-14": dict(spec="S20@0 S40@4 RO40@5 P40@2 I40@4 ST40@2 P40@2 S40 TN40@3 S40 S20",
+    "A/Level-14": dict(spec="S20@0 S40@4 TN40@3 S40 RO40@5 P40@2 I40@4 ST40@2 P40@2 S40 S20",
                        gems=[(30, -2.5, 5), (290, 0, 5)], rival=11, goal="jump", wall_word="t"),
     "A/Level-15": dict(spec="S20@0 S40@5 P40@2 BO40@4 P20@2 RD40@3 S40 P40@2 RO40@5 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 4)], rival=11.5, goal="cups"),
@@ -461,7 +463,7 @@ LEVELS = {
                        ice=[(80, -4.5), (140, 0), (220, -4.5)], gems=[(30, -2.5, 5), (170, -2.5, 5)], rival=7),
     "B/Level-02": dict(spec="S20@0 S40@4 P20@2 S40 P20@2 S40@5 ST40@2 P20@2 S40 P20@2 S40 S20",
                        gems=[(40, 0, 5), (300, -2.5, 4)], rival=7),
-    "B/Level-03": dict(spec="S20@0 S40 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@4 P20@2 S40 TN40@3 S20",
+    "B/Level-03": dict(spec="S20@0 S40 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@4 P20@2 S40 S40@4 S20",
                        gems=[(30, -2.5, 4), (160, -2.5, 6)], rival=7.5),
     "B/Level-04": dict(spec="S20@0 S40@5 P20@2 S40 RD40@3 P20@2 S40@6 S40 P20@2 S40 P20@2 RD40@3 S20",
                        gems=[(50, -2.5, 6), (230, -2.5, 6)], rival=8),
@@ -477,13 +479,13 @@ LEVELS = {
                        gems=[(50, -2.5, 6), (230, -2.5, 6)], rival=9, goal="cups", duplicate=True),
     "B/Level-09": dict(spec="S20@0 S40@4 P20@2 ST40@2 P20@2 S40 RD40@3 P20@2 S40 I40@4 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 5)], rival=9.5, goal="cups"),
-    "B/Level-10": dict(spec="S20@0 S40@5 P20@2 RO40@5 P20@2 S40 TN40@3 S40 P20@2 BO40@4 P20@2 S20",
+    "B/Level-10": dict(spec="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 RO40@5 P20@2 BO40@4 P20@2 S20",
                        gems=[(30, -2.5, 5), (170, 0, 5)], rival=10),
     "B/Level-11": dict(spec="S20@0 S40@4 P20@2 I40@4 P20@2 ST40@2 S40 P20@2 RD40@3 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (280, 0, 4)], rival=10, goal="cups"),
     "B/Level-12": dict(spec="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 BO40@4 P20@2 RO40@5 P20@2 S20",
                        gems=[(30, -2.5, 5), (200, 0, 5)], rival=10.5, goal="jump", wall_word="w"),
-    "B/Level-13": dict(spec="S20@0 S40@4 P20@2 RD40@3 P20@2 I40@4 S40 P20@2 ST40@2 S40 TN40@3 S20",
+    "B/Level-13": dict(spec="S20@0 S40@4 P20@2 S40 TN40@3 RD40@3 P20@2 I40@4 S40 P20@2 ST40@2 S20",
                        gems=[(30, -2.5, 5), (290, 0, 4)], rival=11, goal="cups"),
     "B/Level-14": dict(spec="S20@0 S40@5 P20@2 BO40@4 P20@2 RO40@5 P20@2 S40 RD40@3 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 4)], rival=11, goal="cups"),
