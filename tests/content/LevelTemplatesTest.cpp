@@ -221,6 +221,7 @@ TEST_F(LevelSetTest, ThirtyLevelsSixMechanicsAndCupsInHalf) {
         }
 
     std::set<std::string> mechanics;
+    std::map<std::string, std::set<std::string>> byLevel;
     size_t withCups = 0;
     for (const std::string& path : all) {
         mf::SceneObject* level = mf::Instantiate(engine, path);
@@ -236,12 +237,26 @@ TEST_F(LevelSetTest, ThirtyLevelsSixMechanicsAndCupsInHalf) {
         }
         EXPECT_FALSE(here.empty()) << path << " has no mechanic";
         mechanics.insert(here.begin(), here.end());
+        byLevel[path] = here;
         if (!scene().FindObjectsWithTag("GoalJump").empty() && !scene().FindObjectsWithTag("GoalGame").empty()) ++withCups;
         scene().Destroy(level);
         StepFrames(1);
     }
     EXPECT_GE(mechanics.size(), 6u);
     EXPECT_GE(withCups * 2, all.size()) << withCups << " of " << all.size() << " levels end in a jump with cups";
+
+    // In the order a new player meets them (_level0 stands in for entry 0 on the first pass),
+    // each level brings in at most one mechanic the list has not shown yet.
+    for (const auto* list : {&lists.a, &lists.b}) {
+        std::set<std::string> seen = byLevel[lists.level0];
+        for (size_t i = 1; i < list->size(); ++i) {
+            std::vector<std::string> fresh;
+            for (const std::string& m : byLevel[(*list)[i]])
+                if (!seen.count(m)) fresh.push_back(m);
+            EXPECT_LE(fresh.size(), 1u) << (*list)[i] << " brings in " << fresh.size() << " new mechanics";
+            seen.insert(fresh.begin(), fresh.end());
+        }
+    }
 }
 
 }  // namespace
