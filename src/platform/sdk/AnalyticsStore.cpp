@@ -8,9 +8,13 @@
 namespace mf {
 namespace {
 
+// The file only ever grows (every event is kept) and is only appended to, so SQLite's page
+// cache, 2 MB by default, would fill with pages that are never read again: a small one holds
+// what an append needs.
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
+    "PRAGMA cache_size=-256;"
     "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time REAL, name TEXT, params TEXT);"
     "CREATE TABLE IF NOT EXISTS user_properties(name TEXT PRIMARY KEY, value TEXT);";
 
