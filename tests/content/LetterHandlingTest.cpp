@@ -148,6 +148,14 @@ TEST(LetterHandlingTest, EveryMechanicHasAClearlyBestLetterAndTheyDiffer) {
             << p.mechanic << ": best " << best << " " << row.at(best) << " s, worst " << worst << " " << row.at(worst) << " s";
     }
     EXPECT_GE(bests.size(), 3u) << "the same few letters win everywhere";
+
+    // The water rule picks the pool's best letter; the tunnel roof stops some shapes for good
+    // while others spin through.
+    EXPECT_NE(std::string("IKLNTVXYZ").find(t.Best("water")), std::string::npos) << t.Best("water");
+    size_t jammed = 0;
+    for (auto [c, s] : t.seconds.at("tunnel")) jammed += !std::isfinite(s);
+    EXPECT_GE(jammed, 3u);
+    EXPECT_LE(jammed, 16u);
 }
 
 }  // namespace
