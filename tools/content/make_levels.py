@@ -529,7 +529,10 @@ def main(argv):
         doc, course = level(rel.split("/")[-1], **args)
         write(LEVEL_DIR / (rel + ".json"), doc)
         wanted.discard(rel)
-        print("%-12s %4d units  %s" % (rel, course.length, ", ".join(course.mechanics()) or "-"))
+        kinds = course.mechanics() + (["lane"] if args.get("duplicate") else [])
+        goal = {"plain": "finish line", "cups": "jump with cups", "jump": "jump"}[args.get("goal", "plain")]
+        print("%-12s %4d units  rival %-4g  %-14s  %s" % (rel, course.length, args.get("rival", 9.0), goal,
+                                                      ", ".join(sorted(kinds))))
     for stale in sorted(wanted):
         print("note: %s.json is not in the table" % stale)
     if "--lists" in argv:
