@@ -22,6 +22,8 @@ public:
         int taps = 0;
         float rivalSeconds = 0;  // when the rival reached the goal first, if it did
         mf::Vector3 stuckAt;     // where an unfinished racer ended up
+        size_t cups = 0;         // gem cups the level offers
+        bool paidOut = false;    // the winner came down in one of them
     };
     void TestBody() override {}
     // Plays one level with the bot, or (bot false) holding the start letter for the whole race.
@@ -38,10 +40,14 @@ public:
         Result r;
         for (int frame = 0; racer && frame < 60 * 120; ++frame) {
             StepFrames(1);
+            // Counted once the level has started: a lane duplicator copies its cups on start.
+            if (frame == 0) r.cups = scene().FindObjectsWithTag("GoalGame").size();
             if (gameManager->lose && r.rivalSeconds == 0 && manager) r.rivalSeconds = manager->endTime;
         }
         r.finished = !racer;
         if (racer) r.stuckAt = racer->transform().position();
+        // The payout takes away the cup it pays from.
+        r.paidOut = scene().FindObjectsWithTag("GoalGame").size() < r.cups;
         r.seconds = manager ? manager->endTime : 0;
         r.lost = gameManager->lose;
         r.taps = player ? player->taps() : 0;
@@ -90,7 +96,7 @@ std::vector<std::string> LevelPaths() {
 class LevelTuningTest : public ::testing::TestWithParam<std::string> {};
 
 // A sensible player (the bot: a water letter in the pools, a good roller elsewhere) wins every
-// level within 20 to 60 s, changing letters on the way.
+// level within 20 to 60 s, changing letters on the way, and a winning jump lands in a cup.
 TEST_P(LevelTuningTest, TheBotWinsInTwentyToSixtySeconds) {
     LevelRace::Result bot = PlayFresh(GetParam(), true);
     ASSERT_TRUE(bot.finished) << "stuck at z " << bot.stuckAt.z << ", x " << bot.stuckAt.x;
@@ -98,6 +104,9 @@ TEST_P(LevelTuningTest, TheBotWinsInTwentyToSixtySeconds) {
     EXPECT_GE(bot.seconds, 20);
     EXPECT_LE(bot.seconds, 60);
     EXPECT_GE(bot.taps, 2);
+    if (bot.cups > 0) {
+        EXPECT_TRUE(bot.paidOut) << "the winning jump missed every cup";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTuningTest, ::testing::ValuesIn(LevelPaths()),
