@@ -33,7 +33,11 @@ mf::Routine StoreReview::CoRequestReview(mf::ReviewSdk* sdk) {
         mf::Log::Error("RequestReviewFlow Error: " + CodeName(mf::ReviewErrorCode::InternalError));
         co_return;
     }
-    co_await mf::Until([request] { return request->IsDone(); });
+    // Each wait is a named awaiter, not a temporary inside the co_await: g++ 12 destroys a
+    // temporary there twice, and with it the copy of the operation's handle in the predicate,
+    // which freed the operation while the SDK still held it.
+    mf::WaitAwaiter requestDone = mf::Until([request] { return request->IsDone(); });
+    co_await requestDone;
     mf::Log::Info("CoAndroiReview: RequestReviewFlow()");
     if (request->Error() != mf::ReviewErrorCode::NoError) {
         mf::Log::Error("RequestReviewFlow Error: " + CodeName(request->Error()));
@@ -45,7 +49,8 @@ mf::Routine StoreReview::CoRequestReview(mf::ReviewSdk* sdk) {
     mf::Log::Info("CoAndroidReview: LauncheReviewFlow()");
     mf::ReviewErrorCode result = mf::ReviewErrorCode::InternalError;
     if (launch) {
-        co_await mf::Until([launch] { return launch->IsDone(); });
+        mf::WaitAwaiter launchDone = mf::Until([launch] { return launch->IsDone(); });
+        co_await launchDone;
         result = launch->Error();
     }
     if (result != mf::ReviewErrorCode::NoError) mf::Log::Error("LaunchReviewFlow Error: " + CodeName(result));
