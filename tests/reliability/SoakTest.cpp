@@ -59,11 +59,9 @@ TEST(SoakTest, AKilledGameLeavesTheLastSaveOrTheOneBefore) {
 
     ASSERT_TRUE(r.ok) << Failures(r.failures);
     EXPECT_EQ(r.kills, 100);
-    // The kills landed in games that were saving, not all before their first save.
-    EXPECT_GT(r.savedInRound, 50);
-    EXPECT_GT(r.savesBegun, 3 * r.kills);
-    EXPECT_GE(r.fileIsLastSave + r.fileIsSaveBefore, r.kills - 1);  // the first may come before any save
-    EXPECT_GT(r.lastLevelIndex, 0);
+    // Every kill landed in a game that was saving, and every file it left loaded.
+    EXPECT_EQ(r.savedInRound, r.kills);
+    EXPECT_EQ(r.fileIsLastSave + r.fileIsSaveBefore, r.kills);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* CACHE_FILE = "orbel_firebase_manager_cache.json";
 // On top of the saves at every level end: a gem counted now and then, each saved at once.
 constexpr double GEM_SAVES_PER_SECOND = 0.5;
+constexpr int FIRST_SAVE_TIMEOUT_SECONDS = 60;
 
 [[noreturn]] void PlayUntilKilled(const std::string& dataDir, uint64_t seed, int announceFd) {
     SoakSettings s;
@@ -65,6 +67,20 @@ void ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::stri
         }
         into.append(buffer, static_cast<size_t>(n));
     }
+}
+
+// Reads until the child has begun its first save (its boot saves at once), so that every kill
+// lands in a run that is saving, however slow the build; false if it never did.
+bool ReadUntilFirstSave(int fd, std::string& into) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(FIRST_SAVE_TIMEOUT_SECONDS);
+    while (into.find("save ") == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        size_t before = into.size();
+        ReadUntil(fd, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)), into);
+        pollfd p{fd, POLLIN, 0};
+        if (into.size() == before && ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) return false;
+    }
+    return true;
 }
 
 void ReadToEnd(int fd, std::string& into) {
@@ -123,7 +139,9 @@ KillResult KillRounds::Run() {
         }
         ::close(fds[1]);
         std::string told;
-        ReadUntil(fds[0], std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis(rng)), told);
+        const bool saving = ReadUntilFirstSave(fds[0], told);
+        if (saving)
+            ReadUntil(fds[0], std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis(rng)), told);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -138,6 +156,10 @@ KillResult KillRounds::Run() {
             break;
         }
         ++result.kills;
+        if (!saving) {
+            fail(where + "the game began no save in " + std::to_string(FIRST_SAVE_TIMEOUT_SECONDS) + " s");
+            break;
+        }
 
         std::vector<int> saves = SavesBegun(told);
         result.savesBegun += static_cast<long long>(saves.size());

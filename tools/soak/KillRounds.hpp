@@ -3,7 +3,7 @@
 // round forks a child that boots the game on one shared data folder (so every round resumes the
 // save of the one before, as a player does after a crash) and plays with the soak's careless
 // player; before each save the child writes the level number it is about to save to a pipe. At a
-// random moment the parent sends SIGKILL, then checks that the save file loads and holds the
+// random moment after the child's first save the parent sends SIGKILL, then checks that the save file loads and holds the
 // level number of the last save begun or of the one before it (a save cut short leaves the file
 // as it was), and that the remote-configuration cache, when there is one, still parses.
 #include <cstdint>
@@ -17,7 +17,7 @@ struct KillSettings {
     std::string dataDir;
     uint64_t seed = 1;
     int kills = 1000;
-    int minMillis = 20;     // a kill lands this long after the fork at the earliest
+    int minMillis = 20;     // a kill lands this long after the child's first save at the earliest
     int maxMillis = 1500;   // and at the latest
     std::function<void(const std::string&)> output;  // progress lines; stdout if empty
     long long progressEvery = 100;
