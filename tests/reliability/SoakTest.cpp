@@ -19,12 +19,19 @@ std::string Failures(const std::vector<std::string>& failures) {
     return all;
 }
 
+// Under the sanitizers a level costs some twenty times as much; fewer levels still meet every path.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long SHORT_SOAK_LEVELS = 100;
+#else
+constexpr long long SHORT_SOAK_LEVELS = 300;
+#endif
+
 TEST(SoakTest, HundredsOfLevelsKeepTheSaveLoadingAndTheLevelNumberGrowing) {
     mf::test::TempDir dir;
     SoakSettings s;
     s.dataDir = (dir.path() / "data").string();
     s.seed = 7;
-    s.levels = 300;
+    s.levels = SHORT_SOAK_LEVELS;
     s.memoryAt = {};
     s.progressEvery = 0;
     // More of everything than a player would do, so that a short run meets each path often.
@@ -35,13 +42,13 @@ TEST(SoakTest, HundredsOfLevelsKeepTheSaveLoadingAndTheLevelNumberGrowing) {
     SoakResult r = SoakRun(s).Run();
 
     ASSERT_TRUE(r.ok) << Failures(r.failures);
-    EXPECT_EQ(r.levels, 300);
+    EXPECT_EQ(r.levels, SHORT_SOAK_LEVELS);
     EXPECT_GT(r.won, 0);
     EXPECT_GE(r.lastLevelIndex, r.won);  // every won level moved the number on
     // The careless player and the flaky network did get their turn.
-    EXPECT_GT(r.chaos.taps, 300);
-    EXPECT_GT(r.pauses, 10);
-    EXPECT_GT(r.chaos.adsShown, 100);
+    EXPECT_GT(r.chaos.taps, SHORT_SOAK_LEVELS);
+    EXPECT_GT(r.pauses, SHORT_SOAK_LEVELS / 30);
+    EXPECT_GT(r.chaos.adsShown, SHORT_SOAK_LEVELS / 3);
     EXPECT_GT(r.displayFailures, 0);
     EXPECT_GT(r.chaos.surpriseClaims + r.chaos.surpriseDeclines, 0);
 }
