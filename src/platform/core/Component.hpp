@@ -9,6 +9,7 @@
 //   OnTriggerEnter/Stay/Exit, OnCollisionEnter   from the physics world, with the other collider
 //   OnApplicationPause(paused)                   when the application is paused or resumed
 //   OnDestroy      at the end of the frame in which it (or its object) was destroyed
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The frame calls these only on components whose type has its own: one left as it is here
+    // tells so the first time it runs, and is passed over from then on.
+    virtual void Update() { LeaveCallIn(CALLS_UPDATE); }
+    virtual void LateUpdate() { LeaveCallIn(CALLS_LATE_UPDATE); }
+    virtual void FixedUpdate() { LeaveCallIn(CALLS_FIXED_UPDATE); }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -90,10 +93,20 @@ private:
     void RefreshActivity();
     void RunStart();
 
+    static constexpr uint8_t CALLS_UPDATE = 1, CALLS_LATE_UPDATE = 2, CALLS_FIXED_UPDATE = 4;
+    bool Calls(uint8_t callIn) const { return (callIns_ & callIn) != 0; }
+    void LeaveCallIn(uint8_t callIn) {
+        callIns_ = static_cast<uint8_t>(callIns_ & ~callIn);
+        ++callInsChanges_;
+    }
+    // Counts call-ins found empty, in every engine: a frame whose count moved sorts again.
+    static inline uint64_t callInsChanges_ = 0;
+
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    uint8_t callIns_ = CALLS_UPDATE | CALLS_LATE_UPDATE | CALLS_FIXED_UPDATE;
     bool enableCalled_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;

@@ -25,26 +25,29 @@ void Engine::Frame(double unscaledDelta) {
     mainThread_.Drain(time_.RealtimeSinceStartup());
 
     // 2. Start
-    if (frameComponentsVersion_ != scene_->structureVersion()) {
-        scene_->CollectActiveComponents(frameComponents_);
-        frameComponentsVersion_ = scene_->structureVersion();
+    if (frameComponentsVersion_ != scene_->structureVersion() || callInsChanges_ != Component::callInsChanges_) {
+        if (frameComponentsVersion_ != scene_->structureVersion()) {
+            scene_->CollectActiveComponents(frameComponents_);
+            frameComponentsVersion_ = scene_->structureVersion();
+        }
+        SortCallIns();
     }
     for (Component* c : frameComponents_)
         if (!c->started_ && c->IsActiveAndEnabled()) c->RunStart();
 
     // 3. physics steps
-    RunFixedSteps(frameComponents_);
+    RunFixedSteps(fixedUpdaters_);
 
     // 4. Update, routines, invokes, modules
-    for (Component* c : frameComponents_)
-        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    for (Component* c : updaters_)
+        if (c->started_ && c->Calls(Component::CALLS_UPDATE) && c->IsActiveAndEnabled()) c->Update();
     routines_.TickFrame();
     invokes_.Tick();
     for (auto& m : modules_) m->OnAfterUpdate(*this);
 
     // 5. LateUpdate
-    for (Component* c : frameComponents_)
-        if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    for (Component* c : lateUpdaters_)
+        if (c->started_ && c->Calls(Component::CALLS_LATE_UPDATE) && c->IsActiveAndEnabled()) c->LateUpdate();
     for (auto& m : modules_) m->OnLateFrame(*this);
 
     // 6. render, end of frame
@@ -54,6 +57,18 @@ void Engine::Frame(double unscaledDelta) {
     // 7. destruction
     scene_->FlushDestroyed();
     for (auto& m : modules_) m->OnFrameEnd(*this);
+}
+
+void Engine::SortCallIns() {
+    callInsChanges_ = Component::callInsChanges_;
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
+    for (Component* c : frameComponents_) {
+        if (c->Calls(Component::CALLS_UPDATE)) updaters_.push_back(c);
+        if (c->Calls(Component::CALLS_LATE_UPDATE)) lateUpdaters_.push_back(c);
+        if (c->Calls(Component::CALLS_FIXED_UPDATE)) fixedUpdaters_.push_back(c);
+    }
 }
 
 void Engine::RunFixedSteps(const std::vector<Component*>& comps) {
@@ -66,7 +81,7 @@ void Engine::RunFixedSteps(const std::vector<Component*>& comps) {
         time_.inFixedTimeStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         for (Component* c : comps)
-            if (c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+            if (c->started_ && c->Calls(Component::CALLS_FIXED_UPDATE) && c->IsActiveAndEnabled()) c->FixedUpdate();
         time_.inFixedTimeStep = false;
         time_.deltaTime = scaledDelta;
     }

@@ -14,6 +14,9 @@
 //   5. LateUpdate; module OnLateFrame
 //   6. module OnRender; routines waiting for the end of the frame
 //   7. deferred destruction; module OnFrameEnd
+// Components are called in the order of the scene. FixedUpdate, Update and LateUpdate reach only
+// the components whose type has its own: the frame keeps a list of each, sorted again when the
+// scene's structure changes or a component's empty call-in has run once.
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -70,6 +73,7 @@ public:
 
 private:
     void RunFixedSteps(const std::vector<Component*>& comps);
+    void SortCallIns();
 
     Time time_;
     Random random_;
@@ -82,6 +86,10 @@ private:
     std::unique_ptr<Scene> scene_;   // declared last: destroyed first, while modules still exist
     std::vector<Component*> frameComponents_;  // kept while the scene's structure stays the same
     uint64_t frameComponentsVersion_ = 0;
+    // Those of the frame's components with an Update, LateUpdate or FixedUpdate of their own,
+    // in frame order; sorted again with the frame list and when a call-in turned out empty.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+    uint64_t callInsChanges_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
 };

@@ -72,6 +72,33 @@ TEST_F(FrameTest, CallInsFollowTheDocumentedOrder) {
                                                     "r:OnDestroy"}));
 }
 
+// Components with only some call-ins of their own, between ones with all: each gets its own,
+// in the order of the scene, frame after frame, while the frame passes over the empty ones.
+TEST_F(FrameTest, OnlyTheCallInsATypeHasAreCalledInSceneOrder) {
+    struct LateOnly : Component {
+        void LateUpdate() override { Recorder::Journal().push_back("late:LateUpdate@" + std::to_string(time().frameCount)); }
+    };
+    struct UpdateOnly : Component {
+        void Update() override { Recorder::Journal().push_back("upd:Update@" + std::to_string(time().frameCount)); }
+    };
+    struct MoreUpdate : UpdateOnly {};  // its Update is its base's
+    engine.time().fixedDeltaTime = 1.0f / 60.0f;
+    scene().CreateObject("a")->AddComponent<Recorder>();
+    scene().CreateObject("late")->AddComponent<LateOnly>();
+    scene().CreateObject("upd")->AddComponent<MoreUpdate>();
+    scene().CreateObject("b")->AddComponent<Recorder>();
+    StepFrames(2);  // the first frame finds the empty call-ins
+    for (long long frame = 3; frame <= 4; ++frame) {
+        StepFrames(1);
+        std::vector<std::string> calls;
+        for (const auto& e : FrameOf(frame))
+            if (!e.ends_with("routine-next-frame") && !e.ends_with("routine-end-of-frame")) calls.push_back(e);
+        EXPECT_EQ(calls, (std::vector<std::string>{"a:FixedUpdate", "b:FixedUpdate", "a:Update", "upd:Update",
+                                                   "b:Update", "a:LateUpdate", "late:LateUpdate", "b:LateUpdate"}))
+            << "frame " << frame;
+    }
+}
+
 TEST_F(FrameTest, ComponentAddedDuringAFrameStartsInTheNext) {
     class Spawner : public Component {
     public:
