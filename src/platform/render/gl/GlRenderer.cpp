@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/TrailRenderer.hpp"
+#include "platform/render/gl/DriverPin.hpp"
 #include "platform/render/gl/GlApi.hpp"
 #include "platform/storage/FileSystem.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -159,6 +160,7 @@ void GlRenderer::Release() {
 
 bool GlRenderer::Init() {
     if (!Load()) return false;
+    PinLoadedLibrariesForLeakCheck();  // the context exists, so the driver is loaded
     if (!toon_.Build("toon", kToonVs, kToonFs) || !ui_.Build("ui", kUiVs, kUiFs) ||
         !flat_.Build("flat", kFlatVs, kFlatFs))
         return false;
