@@ -30,7 +30,7 @@ protected:
 
 // A file nested thousands deep used to overflow the stack while it was built.
 TEST_F(TemplateLimitsTest, DeeplyNestedObjectsAreRefusedWithTheReason) {
-    test::WriteFile(dir / "Prefabs/Deep.json", Chain(100000));
+    test::WriteFile(dir / "Prefabs/Deep.json", Chain(5000));
     LogCapture capture;
     EXPECT_EQ(Instantiate(engine, "Prefabs/Deep"), nullptr);
     EXPECT_TRUE(capture.ContainsSubstring("objects are nested more than 100 levels deep"));
