@@ -341,27 +341,27 @@ class Course:
         return sorted({MECHANIC[k] for k, _, _, _ in self.pieces if k in MECHANIC})
 
 
-def parse(spec):
+def parse(layout):
     """"S40 P20@2 ..." -> pieces; the tilt after '@' (default 3 degrees downhill)."""
     out = []
-    for token in spec.split():
+    for token in layout.split():
         kind, _, angle = token.partition("@")
         if kind not in PIECES:
-            raise SystemExit("unknown course piece %r in %r" % (kind, spec))
+            raise SystemExit("unknown course piece %r in %r" % (kind, layout))
         out.append((kind, float(angle) if angle else 3.0))
     # A player switches to a water letter just before a pool and back just after it; most
     # water letters jam under the tunnel roof, so a pool never meets a tunnel directly.
     for (a, _), (b, _) in zip(out, out[1:]):
         if {MECHANIC.get(a), MECHANIC.get(b)} == {"water", "tunnel"}:
-            raise SystemExit("a pool next to a tunnel in %r: put a slope between them" % spec)
+            raise SystemExit("a pool next to a tunnel in %r: put a slope between them" % layout)
     return out
 
 
-def level(name, spec, ice=(), gems=(), bobbing=(), scenery=(), rival=9.0, goal="plain", wall_word=None,
+def level(name, layout, ice=(), gems=(), bobbing=(), scenery=(), rival=9.0, goal="plain", wall_word=None,
           duplicate=False):
     """goal: "plain" (a finish line), "cups" (a jump goal with gem cups) or "jump" (a jump goal
     whose finish line lies where the racer comes down)."""
-    c = Course(parse(spec))
+    c = Course(parse(layout))
     y, z, angle = c.at(START_BACK + SET_AT)
     racers = {"template": "Prefabs/Race/PlayerSet", "position": [0, r(y), r(z)], "rotation": [r(angle), 0, 0]}
     # The rival's normal pace sets the level's difficulty: the faster it is, the more a player
@@ -420,78 +420,78 @@ def level(name, spec, ice=(), gems=(), bobbing=(), scenery=(), rival=9.0, goal="
 # (sweeping bar), and the lane duplicator.
 LEVELS = {
     # A first race: two pools, the second close to the goal.
-    "_level0": dict(spec="S20@0 S40 S40 S40 P40@2 S40@4 S40 S40 P20@2 S20",
+    "_level0": dict(layout="S20@0 S40 S40 S40 P40@2 S40@4 S40 S40 P20@2 S20",
                     ice=[(70, -4.5)], gems=[(30, -2.5, 4), (150, -2.5, 5)], rival=7),
     # List A: longer pools; ice, steps, bouncers, the tunnel, the duplicator, the bar, the drop.
-    "A/Level-01": dict(spec="S20@0 S40 S40@4 P40@2 S40 S40 S40 S40@5 P40@2 S40 S20",
+    "A/Level-01": dict(layout="S20@0 S40 S40@4 P40@2 S40 S40 S40 S40@5 P40@2 S40 S20",
                        ice=[(100, 0), (230, -4.5)], gems=[(40, -2.5, 5), (190, 0, 5), (300, -2.5, 4)], rival=7),
-    "A/Level-02": dict(spec="S20@0 S40@4 S40 S40 P40@2 P20@2 S40@5 S40 S40 S40 P40@2 S20",
+    "A/Level-02": dict(layout="S20@0 S40@4 S40 S40 P40@2 P20@2 S40@5 S40 S40 S40 P40@2 S20",
                        ice=[(60, -4.5), (280, 0)], gems=[(50, -2.5, 6), (240, -2.5, 6)], rival=7),
-    "A/Level-03": dict(spec="S20@0 S40 P40@2 S40@4 I40@4 S40 S40 P40@2 S40 I40@4 S40 S20",
+    "A/Level-03": dict(layout="S20@0 S40 P40@2 S40@4 I40@4 S40 S40 P40@2 S40 I40@4 S40 S20",
                        gems=[(30, -2.5, 4), (130, 0, 6), (300, -2.5, 5)], rival=7.5),
-    "A/Level-04": dict(spec="S20@0 S40@4 P40@2 S40 ST40@2 S40@4 S40 P40@2 S40 ST40@2 S40 S20",
+    "A/Level-04": dict(layout="S20@0 S40@4 P40@2 S40 ST40@2 S40@4 S40 P40@2 S40 ST40@2 S40 S20",
                        gems=[(60, -2.5, 6), (210, -2.5, 5)], rival=8),
-    "A/Level-05": dict(spec="S20@0 S40 S40@4 P40@2 S40 BO40@4 S40 P40@2 S40 BO40@4 S20",
+    "A/Level-05": dict(layout="S20@0 S40 S40@4 P40@2 S40 BO40@4 S40 P40@2 S40 BO40@4 S20",
                        gems=[(40, -2.5, 5), (250, 0, 4)], bobbing=[(180, -2.5), (190, 2.5)],
                        scenery=[(60, -9), (220, 9)], rival=8, goal="cups"),
-    "A/Level-06": dict(spec="S20@0 S40@4 S40 P40@2 S40@5 TN40@3 S40 P40@2 P20@2 S40 S40@4 S20",
+    "A/Level-06": dict(layout="S20@0 S40@4 S40 P40@2 S40@5 TN40@3 S40 P40@2 P20@2 S40 S40@4 S20",
                        gems=[(50, -2.5, 6), (230, -2.5, 5)], bobbing=[(160, 0)],
                        rival=8.5, goal="jump", wall_word="k"),
-    "A/Level-07": dict(spec="S20@0 S40 P40@2 S40@5 I40@4 S40 P40@2 S40@4 ST40@2 P20@2 S20",
+    "A/Level-07": dict(layout="S20@0 S40 P40@2 S40@5 I40@4 S40 P40@2 S40@4 ST40@2 P20@2 S20",
                        gems=[(30, -2.5, 4), (140, 0, 6)], rival=9, goal="cups", duplicate=True),
-    "A/Level-08": dict(spec="S20@0 S40@5 S40 P40@2 S40 RO40@5 S40 P40@2 P20@2 S40 RO40@5 S40 S20",
+    "A/Level-08": dict(layout="S20@0 S40@5 S40 P40@2 S40 RO40@5 S40 P40@2 P20@2 S40 RO40@5 S40 S20",
                        gems=[(60, -2.5, 6), (210, -2.5, 5)], bobbing=[(380, 0)], rival=9, goal="cups",
                        wall_word="z"),
-    "A/Level-09": dict(spec="S20@0 S40@4 P40@2 S40 RD40@3 S40 P40@2 S40@5 RD40@3 S40 S20",
+    "A/Level-09": dict(layout="S20@0 S40@4 P40@2 S40 RD40@3 S40 P40@2 S40@5 RD40@3 S40 S20",
                        gems=[(50, -2.5, 5), (250, 0, 5)], rival=9.5),
-    "A/Level-10": dict(spec="S20@0 S40@4 P40@2 I40@4 S40 TN40@3 S40 P40@2 ST40@2 S40 S20",
+    "A/Level-10": dict(layout="S20@0 S40@4 P40@2 I40@4 S40 TN40@3 S40 P40@2 ST40@2 S40 S20",
                        gems=[(30, -2.5, 5), (260, -2.5, 5)], rival=10, goal="cups"),
-    "A/Level-11": dict(spec="S20@0 S40@5 BO40@4 P40@2 S40 RO40@5 P40@2 S40 RD40@3 S40 S20",
+    "A/Level-11": dict(layout="S20@0 S40@5 BO40@4 P40@2 S40 RO40@5 P40@2 S40 RD40@3 S40 S20",
                        gems=[(30, -2.5, 5), (160, 0, 5)], rival=10, goal="cups"),
-    "A/Level-12": dict(spec="S20@0 S40@4 TN40@3 S40 P40@2 ST40@2 S40 P20@2 I40@4 P40@2 S20",
+    "A/Level-12": dict(layout="S20@0 S40@4 TN40@3 S40 P40@2 ST40@2 S40 P20@2 I40@4 P40@2 S20",
                        gems=[(30, -2.5, 4), (220, 0, 5)], rival=10.5, goal="cups"),
-    "A/Level-13": dict(spec="S20@0 S40@5 P40@2 S40 TN40@3 RD40@3 S40 BO40@4 P40@2 S40 P20@2 S20",
+    "A/Level-13": dict(layout="S20@0 S40@5 P40@2 S40 TN40@3 RD40@3 S40 BO40@4 P40@2 S40 P20@2 S20",
                        gems=[(30, -2.5, 5), (200, -2.5, 4)], rival=11, goal="cups"),
-    "A/Level-14": dict(spec="S20@0 S40@4 TN40@3 S40 RO40@5 P40@2 I40@4 ST40@2 P40@2 S40 S20",
+    "A/Level-14": dict(layout="S20@0 S40@4 TN40@3 S40 RO40@5 P40@2 I40@4 ST40@2 P40@2 S40 S20",
                        gems=[(30, -2.5, 5), (290, 0, 5)], rival=11, goal="jump", wall_word="t"),
-    "A/Level-15": dict(spec="S20@0 S40@5 P40@2 BO40@4 P20@2 RD40@3 S40 P40@2 RO40@5 S40 S20",
+    "A/Level-15": dict(layout="S20@0 S40@5 P40@2 BO40@4 P20@2 RD40@3 S40 P40@2 RO40@5 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 4)], rival=11.5, goal="cups"),
-    "A/Level-16": dict(spec="S20@0 S40@5 P40@2 S40 TN40@3 ST40@2 P40@2 I40@4 RD40@3 P20@2 BO40@4 S20",
+    "A/Level-16": dict(layout="S20@0 S40@5 P40@2 S40 TN40@3 ST40@2 P40@2 I40@4 RD40@3 P20@2 BO40@4 S20",
                        gems=[(30, -2.5, 5), (330, 0, 4)], rival=12, goal="cups"),
     # List B: more and shorter pools; the mechanics come in another order.
-    "B/Level-01": dict(spec="S20@0 S40 P20@2 S40 S40@4 P20@2 S40 S40 S40 P20@2 S40 S20",
+    "B/Level-01": dict(layout="S20@0 S40 P20@2 S40 S40@4 P20@2 S40 S40 S40 P20@2 S40 S20",
                        ice=[(80, -4.5), (140, 0), (220, -4.5)], gems=[(30, -2.5, 5), (170, -2.5, 5)], rival=7),
-    "B/Level-02": dict(spec="S20@0 S40@4 P20@2 S40 P20@2 S40@5 ST40@2 P20@2 S40 P20@2 S40 S20",
+    "B/Level-02": dict(layout="S20@0 S40@4 P20@2 S40 P20@2 S40@5 ST40@2 P20@2 S40 P20@2 S40 S20",
                        gems=[(40, 0, 5), (300, -2.5, 4)], rival=7),
-    "B/Level-03": dict(spec="S20@0 S40 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@4 P20@2 S40 S40@4 S20",
+    "B/Level-03": dict(layout="S20@0 S40 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@4 P20@2 S40 S40@4 S20",
                        gems=[(30, -2.5, 4), (160, -2.5, 6)], rival=7.5),
-    "B/Level-04": dict(spec="S20@0 S40@5 P20@2 S40 RD40@3 P20@2 S40@6 S40 P20@2 S40 P20@2 RD40@3 S20",
+    "B/Level-04": dict(layout="S20@0 S40@5 P20@2 S40 RD40@3 P20@2 S40@6 S40 P20@2 S40 P20@2 RD40@3 S20",
                        gems=[(50, -2.5, 6), (230, -2.5, 6)], rival=8),
-    "B/Level-05": dict(spec="S20@0 S40 P20@2 S40 S40@4 P20@2 RO40@5 S40 P20@2 S40 S20",
+    "B/Level-05": dict(layout="S20@0 S40 P20@2 S40 S40@4 P20@2 RO40@5 S40 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (170, -2.5, 5)], bobbing=[(120, 0), (125, -2.5)],
                        scenery=[(60, 9)], rival=8, goal="cups"),
-    "B/Level-06": dict(spec="S20@0 S40@4 P20@2 S40 P20@2 I40@4 S40 P20@2 S40 P20@2 I40@4 S20",
+    "B/Level-06": dict(layout="S20@0 S40@4 P20@2 S40 P20@2 I40@4 S40 P20@2 S40 P20@2 I40@4 S20",
                        gems=[(40, 0, 5), (200, -2.5, 6)], bobbing=[(300, -2.5)], rival=8.5, goal="cups",
                        wall_word="q"),
-    "B/Level-07": dict(spec="S20@0 S40 S40@5 P20@2 BO40@4 P20@2 P20@2 S40@4 S40 P20@2 BO40@4 S20",
+    "B/Level-07": dict(layout="S20@0 S40 S40@5 P20@2 BO40@4 P20@2 P20@2 S40@4 S40 P20@2 BO40@4 S20",
                        gems=[(30, -2.5, 4), (160, -2.5, 6)], bobbing=[(290, 0)], rival=9, goal="jump"),
-    "B/Level-08": dict(spec="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@6 P20@2 ST40@2 P20@2 S40 S20",
+    "B/Level-08": dict(layout="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 S40@6 P20@2 ST40@2 P20@2 S40 S20",
                        gems=[(50, -2.5, 6), (230, -2.5, 6)], rival=9, goal="cups", duplicate=True),
-    "B/Level-09": dict(spec="S20@0 S40@4 P20@2 ST40@2 P20@2 S40 RD40@3 P20@2 S40 I40@4 P20@2 S40 S20",
+    "B/Level-09": dict(layout="S20@0 S40@4 P20@2 ST40@2 P20@2 S40 RD40@3 P20@2 S40 I40@4 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 5)], rival=9.5, goal="cups"),
-    "B/Level-10": dict(spec="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 RO40@5 P20@2 BO40@4 P20@2 S20",
+    "B/Level-10": dict(layout="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 RO40@5 P20@2 BO40@4 P20@2 S20",
                        gems=[(30, -2.5, 5), (170, 0, 5)], rival=10),
-    "B/Level-11": dict(spec="S20@0 S40@4 P20@2 I40@4 P20@2 ST40@2 S40 P20@2 RD40@3 P20@2 S40 S20",
+    "B/Level-11": dict(layout="S20@0 S40@4 P20@2 I40@4 P20@2 ST40@2 S40 P20@2 RD40@3 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (280, 0, 4)], rival=10, goal="cups"),
-    "B/Level-12": dict(spec="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 BO40@4 P20@2 RO40@5 P20@2 S20",
+    "B/Level-12": dict(layout="S20@0 S40@5 P20@2 S40 TN40@3 S40 P20@2 BO40@4 P20@2 RO40@5 P20@2 S20",
                        gems=[(30, -2.5, 5), (200, 0, 5)], rival=10.5, goal="jump", wall_word="w"),
-    "B/Level-13": dict(spec="S20@0 S40@4 P20@2 S40 TN40@3 RD40@3 P20@2 I40@4 S40 P20@2 ST40@2 S20",
+    "B/Level-13": dict(layout="S20@0 S40@4 P20@2 S40 TN40@3 RD40@3 P20@2 I40@4 S40 P20@2 ST40@2 S20",
                        gems=[(30, -2.5, 5), (290, 0, 4)], rival=11, goal="cups"),
-    "B/Level-14": dict(spec="S20@0 S40@5 P20@2 BO40@4 P20@2 RO40@5 P20@2 S40 RD40@3 P20@2 S40 S20",
+    "B/Level-14": dict(layout="S20@0 S40@5 P20@2 BO40@4 P20@2 RO40@5 P20@2 S40 RD40@3 P20@2 S40 S20",
                        gems=[(30, -2.5, 5), (250, 0, 4)], rival=11, goal="cups"),
-    "B/Level-15": dict(spec="S20@0 S40@4 P20@2 S40 TN40@3 ST40@2 P20@2 I40@4 P20@2 BO40@4 S20",
+    "B/Level-15": dict(layout="S20@0 S40@4 P20@2 S40 TN40@3 ST40@2 P20@2 I40@4 P20@2 BO40@4 S20",
                        gems=[(30, -2.5, 5), (310, 0, 4)], rival=11.5, goal="cups"),
-    "B/Level-16": dict(spec="S20@0 S40@5 P20@2 RO40@5 P20@2 RD40@3 TN40@3 S40 P20@2 ST40@2 I40@4 P20@2 S20",
+    "B/Level-16": dict(layout="S20@0 S40@5 P20@2 RO40@5 P20@2 RD40@3 TN40@3 S40 P20@2 ST40@2 I40@4 P20@2 S20",
                        gems=[(30, -2.5, 5), (330, 0, 4)], rival=12, goal="cups"),
 }
 
