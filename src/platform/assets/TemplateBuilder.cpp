@@ -173,12 +173,7 @@ void TemplateBuilder::AddComponents(const Json& list, SceneObject& o, const std:
             if (c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
             else Fail(file, Join(at, "enabled"), "expected true or false");
         }
-        if (c.contains("fields")) {
-            if (!type->readFields && !c["fields"].empty())
-                Fail(file, Join(at, "fields"), typeName + " has no editor-set fields");
-            else
-                pending_.push_back({comp, &c["fields"], file, Join(at, "fields"), &scope, typeName});
-        }
+        if (c.contains("fields")) pending_.push_back({comp, &c["fields"], file, Join(at, "fields"), &scope, typeName});
     }
 }
 
