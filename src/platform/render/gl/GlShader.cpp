@@ -32,7 +32,12 @@ void GlShader::Release() {
 bool GlShader::Build(const std::string& name, const char* vs, const char* fs) {
     unsigned v = Compile(GL_VERTEX_SHADER, vs, name);
     unsigned f = Compile(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f) return false;
+    if (!v || !f) {
+        // The stage that did compile is not kept: nothing will link it.
+        if (v) DeleteShader(v);
+        if (f) DeleteShader(f);
+        return false;
+    }
     program_ = CreateProgram();
     AttachShader(program_, v);
     AttachShader(program_, f);
