@@ -53,12 +53,22 @@ TEST(AbReportTest, ThreeGroupsOfHandMadeInstallsGiveTheirTableAndH) {
     EXPECT_NEAR(report->Percent, 99.807, 1e-3);
 
     const std::string text = report->Text();
-    EXPECT_NE(text.find("A                   5         2.00      3.00\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("H = 12.5000   Percent = 99.807"), std::string::npos) << text;
-    EXPECT_NE(text.find("verdict: the groups differ (99.8% confidence, at least the 95% asked for); " + ESCAPED_NAME +
-                        " ranks highest"),
+    EXPECT_NE(text.find("A                   5         2.00      [0.00, 4.00]        3.00\n"), std::string::npos) << text;
+    // No ties: the corrected H is the plain one, and p = exp(-12.5 / 2) with two degrees of freedom.
+    EXPECT_NEAR(report->p, std::exp(-6.25), 1e-12);
+    EXPECT_NE(text.find("H = 12.5000 (corrected for ties; 12.5000 without)   p = 0.0019"), std::string::npos) << text;
+    EXPECT_NE(text.find("verdict: the groups differ (p = 0.0019, at most the 0.05 asked for); " + ESCAPED_NAME +
+                        " is highest and A lowest; higher is better, so " + ESCAPED_NAME + " does best"),
               std::string::npos)
         << text;
+    // Each pair apart completely: delta -1 for A below B, with the sizes a test would need.
+    ASSERT_EQ(report->pairs.size(), 3u);
+    EXPECT_EQ(report->pairs[0].first, "A");
+    EXPECT_EQ(report->pairs[0].second, "B");
+    EXPECT_DOUBLE_EQ(report->pairs[0].delta, -1);
+    EXPECT_DOUBLE_EQ(report->pairs[0].interval.high, -1);
+    EXPECT_NE(text.find("A vs B: delta -1.000 [-1.000, -1.000], B higher, needs "), std::string::npos) << text;
+    EXPECT_TRUE(report->TieWarnings().empty());
     EXPECT_NE(text.find("left out: 1 installs without a value for TestGroup1"), std::string::npos) << text;
 
     // Nobody watched a rewarded ad: every measurement ties, and the groups do not differ.
@@ -66,9 +76,12 @@ TEST(AbReportTest, ThreeGroupsOfHandMadeInstallsGiveTheirTableAndH) {
     ASSERT_TRUE(tied.ok());
     ASSERT_TRUE(tied->tested);
     EXPECT_NEAR(tied->H, 0, 1e-9);
-    EXPECT_EQ(tied->Percent, 0.0);
+    EXPECT_EQ(tied->p, 1.0);
     EXPECT_EQ(tied->groups[1].meanRank, 8);
     EXPECT_NE(tied->Verdict().find("no clear difference"), std::string::npos);
+    // ... and every group is flagged as tied, since a rank test sees nothing in it.
+    EXPECT_EQ(tied->TieWarnings().size(), 3u);
+    EXPECT_NE(tied->Text().find("warning: group A: 100% of its values are equal"), std::string::npos) << tied->Text();
 
     // Grouped by another property, everyone is in one group: nothing to compare.
     auto single = AbReport::Make(dir.str(), "TestGroup2", *InstallMetric::Parse("levels-won"));
