@@ -127,6 +127,8 @@ mf::Result<AbReport> AbReport::Make(const std::string& folder, const std::string
         if (!report.groups[g].values.empty()) report.groups[g].meanRank = meanRanks[m++];
     report.better = metric.better();
     report.betterText = metric.BetterText();
+    report.countMetric = metric.IsCount();
+    report.unit = metric.Unit();
 
     if (measured.size() >= 2) {
         Orbel::KruskalWallisTest test;

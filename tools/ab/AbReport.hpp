@@ -41,6 +41,8 @@ struct AbReport {
     std::string metricDescription;
     std::string betterText;      // which way of the metric is better, and why
     InstallMetric::Better better = InstallMetric::Better::Higher;
+    bool countMetric = true;     // whole numbers: drawn as dots, not boxes
+    std::string unit;            // of the metric, for the chart's axis
     double confidencePercent = 95;
     std::vector<GroupSummary> groups;  // by name
     size_t installsFound = 0;          // folders with an analytics store

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "AbReport.hpp"
-#include "BoxPlotChart.hpp"
+#include "ReportChart.hpp"
 #include "InstallMetric.hpp"
 #include "MetricSql.hpp"
 
@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
     if (chart.empty())
         chart = (std::filesystem::path(folder) / ("ab-report-" + FileSafe(metricName) + "-" + FileSafe(group) + ".svg"))
                     .string();
-    if (auto error = BoxPlotChart::Write(*report, chart)) {
+    if (auto error = ReportChart::Write(*report, chart)) {
         std::fprintf(stderr, "ab-report: chart not written: %s\n", error->ToString().c_str());
         return 1;
     }
     std::printf("chart: %s\n", chart.c_str());
     std::filesystem::path png = chart;
     png.replace_extension(".png");
-    auto converted = BoxPlotChart::ConvertToPng(chart, png.string());
+    auto converted = ReportChart::ConvertToPng(chart, png.string());
     if (converted)
         std::printf("chart: %s\n", converted->c_str());
     else

@@ -105,6 +105,18 @@ bool InstallMetric::IsCount() const {
     }
 }
 
+std::string InstallMetric::Unit() const {
+    switch (kind_) {
+        case Kind::LevelsWon:
+        case Kind::LevelsReached: return "levels";
+        case Kind::AdCompletes:
+        case Kind::RewardedAds:
+        case Kind::Interstitials: return "ads";
+        case Kind::DaysRetained: return "days";
+        default: return "seconds";
+    }
+}
+
 std::vector<LevelResult> InstallMetric::LevelResults(const InstallAnalytics& install) {
     std::vector<LevelResult> out;
     std::optional<LevelResult> ended;  // a level end still waiting for the next level start

@@ -70,6 +70,8 @@ public:
     std::string BetterText() const;
     // Whole-number metrics (counts and days), drawn as dots rather than boxes.
     bool IsCount() const;
+    // What one unit of the number is: "levels", "ads", "seconds", "days".
+    std::string Unit() const;
 
     std::optional<double> Measure(const InstallAnalytics& install) const;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "BoxPlotChart.hpp"
+#include "ReportChart.hpp"
 #include "ChildProcess.hpp"
 #include "HandMadeInstall.hpp"
 #include "support/TempDir.hpp"
@@ -96,17 +96,28 @@ TEST(AbReportTest, TheChartDrawsEveryGroupWithItsNameEscaped) {
     auto report = AbReport::Make(dir.str(), "TestGroup1", *InstallMetric::Parse("levels-won"));
     ASSERT_TRUE(report.ok());
     const std::string svgPath = (dir / "chart.svg").string();
-    ASSERT_FALSE(BoxPlotChart::Write(*report, svgPath).has_value());
+    ASSERT_FALSE(ReportChart::Write(*report, svgPath).has_value());
     const std::string svg = mf::test::ReadFile(svgPath);
     EXPECT_NE(svg.find("Start3 &amp; &lt;Support&gt;"), std::string::npos);
     EXPECT_EQ(svg.find(ESCAPED_NAME), std::string::npos);
-    size_t boxes = 0;
-    for (size_t at = svg.find("<rect x="); at != std::string::npos; at = svg.find("<rect x=", at + 1)) ++boxes;
-    EXPECT_EQ(boxes, 3u);
-    EXPECT_NE(svg.find("H = 12.5000"), std::string::npos);
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    // Won levels are counts: a dot per install and no boxes; each group's median with its interval.
+    EXPECT_EQ(count(svg, "fill-opacity=\"0.55\""), 15u);
+    EXPECT_EQ(count(svg, "<rect x="), 0u);
+    EXPECT_EQ(count(svg, "fill=\"white\" stroke=\"black\" stroke-width=\"2\""), 3u);
+    EXPECT_NE(svg.find("H = 12.500"), std::string::npos);
+    EXPECT_NE(svg.find("levels-won (levels)"), std::string::npos) << "the axis names its unit";
+    // Race times are not whole numbers: boxes.
+    auto times = AbReport::Make(dir.str(), "TestGroup1", *InstallMetric::Parse("race-time"));
+    ASSERT_TRUE(times.ok());
+    EXPECT_EQ(count(ReportChart::Svg(*times), "<rect x="), 3u);
 
     if (ChildProcess::FindProgram("rsvg-convert") || ChildProcess::FindProgram("convert")) {
-        auto png = BoxPlotChart::ConvertToPng(svgPath, (dir / "chart.png").string());
+        auto png = ReportChart::ConvertToPng(svgPath, (dir / "chart.png").string());
         ASSERT_TRUE(png.ok()) << png.error().ToString();
         EXPECT_EQ(mf::test::ReadFile(*png).substr(1, 3), "PNG");
     }
