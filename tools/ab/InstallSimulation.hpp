@@ -5,7 +5,17 @@
 // gives it its variants from the file's percentages, exactly as for a player. Up to `jobs`
 // installs run at once.
 //
-// The bot only taps letters. With `takeRewards` each install also plays an input script that
+// With `days`, each install is a simulated player (PlayerModel, drawn from the population with the
+// install's seed) who plays sessions over that many days (InstallSchedule): each session is one
+// run of the game on the install's data folder, so a returning player resumes from the save, with
+// the device clock set to the session's day and hour (--clock-start) and the bot playing as that
+// player (reaction time, letter choice, reward and skin answers). After each session the tool
+// reads the install's analytics and the player may quit for good. A planted effect (`plant`) adds
+// game flags to the sessions of installs in one test group, once the install knows its group
+// (from its second session on), for checking that a report finds a known difference.
+//
+// Without `days`, every install is one run of `seconds` with the bot as it is. The bot only taps
+// letters then; with `takeRewards` each install also plays an input script that
 // presses the in-race reward button and the surprise panel's claim button every few seconds, as
 // a player who takes every reward offer would; a press while the button is hidden does nothing.
 // The presses are further apart than a rewarded ad lasts, so none lands on an ad on screen.
@@ -17,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerModel.hpp"
 #include "platform/core/Result.hpp"
 
 namespace Marrowfen::Ab {
@@ -33,6 +44,21 @@ struct SimulationSettings {
     std::vector<std::string> gameArguments;  // passed on to every install after the tool's own
     bool takeRewards = false;
     double clickEverySeconds = 20;  // with takeRewards: virtual seconds between two presses
+    int days = 0;                   // > 0: simulated players over this many days (seconds unused)
+    Population population = Population::Default();
+    long long clockStart = 1767225600;  // midnight of every install's first day (2026-01-01 UTC)
+    // A planted effect: installs whose user property plantProperty is plantValue get plantFlags.
+    std::string plantProperty, plantValue;
+    std::vector<std::string> plantFlags;
+};
+
+struct SessionRecord {
+    int day = 0;
+    long long clockStart = 0;  // the session's --clock-start
+    double seconds = 0;
+    uint64_t seed = 0;
+    int interstitials = 0, lostInRow = 0;  // what the session ended with, from the analytics
+    bool planted = false;
 };
 
 struct InstallRun {
@@ -41,6 +67,9 @@ struct InstallRun {
     uint64_t seed = 0;
     std::string failure;  // empty when the install ran to its end
     double wallSeconds = 0;
+    PlayerModel model;                     // with days
+    std::vector<SessionRecord> sessions;   // with days, those played
+    std::string stopped;                   // with days: why the player stopped
 };
 
 struct SimulationProgress {
@@ -62,8 +91,11 @@ public:
     static std::optional<std::string> Check(const SimulationSettings& settings);
 
     static std::string InstallFolder(const std::string& out, int number);
-    // The game's command line for install `number` (from 1).
+    // The game's command line for install `number` (from 1), without days.
     static std::vector<std::string> GameCommand(const SimulationSettings& settings, int number);
+    // ... and for one session of a simulated player.
+    static std::vector<std::string> SessionCommand(const SimulationSettings& settings, const InstallRun& run,
+                                                   const SessionRecord& session);
 
     // The input script of `takeRewards`: the presses for a run of `settings.seconds`.
     static std::string ClickScript(const SimulationSettings& settings);
