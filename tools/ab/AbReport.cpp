@@ -10,7 +10,6 @@
 #include "Distributions.hpp"
 #include "GroupRanking.hpp"
 #include "platform/sdk/LocalSdkSetup.hpp"
-#include "util/KruskalWallisTest.hpp"
 
 namespace Marrowfen::Ab {
 namespace {
@@ -26,9 +25,14 @@ std::string Pad(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-// H with the usual correction for ties: divided by 1 - sum(t^3 - t) / (N^3 - N) over the runs of
-// t equal measurements. Without ties it is the plain H.
-double KruskalWallisH(const std::vector<std::vector<double>>& groups, const GroupRanking& ranking) {
+struct HValues {
+    double plain = 0, corrected = 0;
+};
+
+// H as the maker's KruskalWallisTest defines it, 12 / (N (N + 1)) sum(R^2 / n) - 3 (N + 1), and
+// with the usual correction for ties: divided by 1 - sum(t^3 - t) / (N^3 - N) over the runs of t
+// equal measurements. Without ties the two are the same.
+HValues KruskalWallisH(const std::vector<std::vector<double>>& groups, const GroupRanking& ranking) {
     std::vector<double> pooled;
     for (const auto& g : groups) pooled.insert(pooled.end(), g.begin(), g.end());
     std::sort(pooled.begin(), pooled.end());
@@ -47,8 +51,8 @@ double KruskalWallisH(const std::vector<std::vector<double>>& groups, const Grou
     }
     const double correction = 1 - ties / (n * n * n - n);
     // Every measurement equal: nothing to rank, no evidence of a difference.
-    if (correction <= 0) return 0;
-    return std::max(0.0, h / correction);
+    if (correction <= 0) return {std::max(0.0, h), 0};
+    return {std::max(0.0, h), std::max(0.0, h / correction)};
 }
 
 }  // namespace
@@ -110,12 +114,30 @@ mf::Result<AbReport> AbReport::Make(const std::string& folder, const std::string
         byGroup[*group].push_back(*value);
     }
 
+    report.Analyse(byGroup, metric);
+    return report;
+}
+
+AbReport AbReport::FromGroups(const std::map<std::string, std::vector<double>>& groups, const InstallMetric& metric,
+                              double confidencePercent, int bootstrapResamples) {
+    AbReport report;
+    report.bootstrapResamples = bootstrapResamples;
+    report.metric = metric.name();
+    report.metricDescription = metric.Description();
+    report.confidencePercent = confidencePercent;
+    report.Analyse(groups, metric);
+    return report;
+}
+
+void AbReport::Analyse(std::map<std::string, std::vector<double>> byGroup, const InstallMetric& metric) {
+    AbReport& report = *this;
+    const double confidencePercent = report.confidencePercent;
     std::vector<std::vector<double>> measured;
     for (auto& [name, values] : byGroup) {
         std::sort(values.begin(), values.end());
         GroupSummary g{name, values, Median(values), {}, std::numeric_limits<double>::quiet_NaN(), 0};
         if (!values.empty()) {
-            g.medianInterval = EffectSize::MedianInterval(values, confidencePercent);
+            g.medianInterval = EffectSize::MedianInterval(values, confidencePercent, report.bootstrapResamples);
             g.largestTieShare = EffectSize::LargestTieShare(values);
             measured.push_back(values);
         }
@@ -131,13 +153,10 @@ mf::Result<AbReport> AbReport::Make(const std::string& folder, const std::string
     report.unit = metric.Unit();
 
     if (measured.size() >= 2) {
-        Orbel::KruskalWallisTest test;
-        test.rankSums = ranking.rankSums;
-        test.counts = ranking.counts;
-        test.CalcH();
         report.tested = true;
-        report.HWithoutTieCorrection = test.H;
-        report.H = KruskalWallisH(measured, ranking);
+        const HValues h = KruskalWallisH(measured, ranking);
+        report.HWithoutTieCorrection = h.plain;
+        report.H = h.corrected;
         report.degreesOfFreedom = static_cast<int>(measured.size()) - 1;
         report.p = Distributions::ChiSquareSurvival(report.H, report.degreesOfFreedom);
         report.Percent = (1 - report.p) * 100;
@@ -147,12 +166,11 @@ mf::Result<AbReport> AbReport::Make(const std::string& folder, const std::string
                 const auto& gb = report.groups[b].values;
                 if (ga.empty() || gb.empty()) continue;
                 PairComparison pair{report.groups[a].name, report.groups[b].name, EffectSize::CliffsDelta(ga, gb), {}, {}};
-                pair.interval = EffectSize::DeltaInterval(ga, gb, confidencePercent);
+                pair.interval = EffectSize::DeltaInterval(ga, gb, confidencePercent, report.bootstrapResamples);
                 pair.installsNeeded = EffectSize::InstallsNeeded(pair.delta, confidencePercent);
                 report.pairs.push_back(std::move(pair));
             }
     }
-    return report;
 }
 
 std::string AbReport::PText(double p) {

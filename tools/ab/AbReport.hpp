@@ -7,6 +7,7 @@
 // groups whose values mostly tie are flagged, since a rank test tells little about them.
 // Installs without a value for the property, or without a measurement, are counted and left
 // out; a store that cannot be read is named and left out.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct AbReport {
     bool countMetric = true;     // whole numbers: drawn as dots, not boxes
     std::string unit;            // of the metric, for the chart's axis
     double confidencePercent = 95;
+    int bootstrapResamples = 2000;     // for the intervals
     std::vector<GroupSummary> groups;  // by name
     size_t installsFound = 0;          // folders with an analytics store
     size_t withoutGroup = 0;           // no value for the property
@@ -51,7 +53,7 @@ struct AbReport {
     std::vector<std::string> unreadable;  // why a store could not be read
     bool tested = false;               // at least two groups had measurements
     double H = 0;                      // Kruskal-Wallis H, corrected for ties
-    double HWithoutTieCorrection = 0;  // as the maker's KruskalWallisTest gives it
+    double HWithoutTieCorrection = 0;  // as the maker's KruskalWallisTest defines it
     int degreesOfFreedom = 0;          // measured groups - 1
     double p = 1;                      // chi-square probability of an H this large with no difference
     double Percent = 0;                // (1 - p) * 100: the confidence that the groups differ
@@ -64,6 +66,9 @@ struct AbReport {
 
     static mf::Result<AbReport> Make(const std::string& folder, const std::string& property,
                                      const InstallMetric& metric, double confidencePercent = 95);
+    // The same comparison of measurements already grouped (group name -> one value per install).
+    static AbReport FromGroups(const std::map<std::string, std::vector<double>>& groups, const InstallMetric& metric,
+                               double confidencePercent = 95, int bootstrapResamples = 2000);
 
     // The table (group, installs, median with its interval, mean rank), H and p, the pairs, the
     // warnings and the verdict.
@@ -74,6 +79,9 @@ struct AbReport {
 
     // "p = 0.0123", "p < 1e-300"
     static std::string PText(double p);
+
+private:
+    void Analyse(std::map<std::string, std::vector<double>> byGroup, const InstallMetric& metric);
 };
 
 // The median of sorted values (the mean of the middle two for an even count); NaN when empty.

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "Distributions.hpp"
+#include "AbReport.hpp"
 #include "EffectSize.hpp"
+
+#include <random>
 
 namespace Marrowfen::Ab {
 namespace {
@@ -87,6 +90,43 @@ TEST(StatisticsTest, TheLargestTieShareIsTheMostCommonValuesShare) {
     EXPECT_DOUBLE_EQ(EffectSize::LargestTieShare({1, 2, 2, 2, 3}), 0.6);
     EXPECT_DOUBLE_EQ(EffectSize::LargestTieShare({4, 4}), 1);
     EXPECT_DOUBLE_EQ(EffectSize::LargestTieShare({1, 2, 3, 4}), 0.25);
+}
+
+}  // namespace
+}  // namespace Marrowfen::Ab
+
+namespace Marrowfen::Ab {
+namespace {
+
+// Whole numbers 0..7 with heavy ties, like won levels per install; `shift` moves one group up.
+std::vector<double> Counts(std::mt19937_64& rng, int n, int shift) {
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i) {
+        int v = 0;
+        for (int k = 0; k < 7; ++k) v += (rng() % 100) < 35;
+        out.push_back(v + shift);
+    }
+    return out;
+}
+
+TEST(StatisticsTest, TwoGroupsOfOneKindAreCalledDifferentInAboutTheAskedShareOfRuns) {
+    const InstallMetric metric = *InstallMetric::Parse("levels-won");
+    std::mt19937_64 rng(2026);
+    int falseAlarms = 0, found = 0, rightWay = 0;
+    const int runs = 400;
+    for (int r = 0; r < runs; ++r) {
+        const auto aa = AbReport::FromGroups({{"A1", Counts(rng, 80, 0)}, {"A2", Counts(rng, 80, 0)}}, metric, 95, 20);
+        falseAlarms += aa.p <= 0.05;
+        // One level more for one group: planted, and it must be found the right way round.
+        const auto ab = AbReport::FromGroups({{"Control", Counts(rng, 80, 0)}, {"Treatment", Counts(rng, 80, 1)}}, metric,
+                                             95, 20);
+        found += ab.p <= 0.05;
+        rightWay += ab.p <= 0.05 && ab.pairs.at(0).delta < 0 && ab.Verdict().find("Treatment is highest") != std::string::npos;
+    }
+    EXPECT_LE(falseAlarms, runs * 0.07) << "an A/A test must call a difference in about 5 % of runs, not more";
+    EXPECT_GE(falseAlarms, 1) << "nor never: then p-values are too large";
+    EXPECT_GE(found, runs * 0.95);
+    EXPECT_EQ(rightWay, found);
 }
 
 }  // namespace
