@@ -23,6 +23,7 @@
 
 namespace mf {
 
+class Button;
 class Engine;
 
 class EventSystem : public EngineModule {
@@ -52,6 +53,10 @@ public:
     // What lies under the pointer described by `pointer`, topmost first.
     std::vector<PointerHit> RaycastAll(const PointerEventData& pointer);
     const PointerEventData& pointer() const { return pointer_; }
+
+    // Told of every press a button takes (a tap, a click by path or a bound key), before the
+    // button runs its calls: where the game hangs its tap feedback.
+    std::function<void(Button&)> onButtonPressed;
 
     void RegisterHitTester(HitTester& tester);
     void UnregisterHitTester(HitTester& tester);
