@@ -24,8 +24,8 @@ const bool registered = [] {
                         : std::string(PlayStyle::REACTION_FLAG) + " takes seconds from 0.05 to 5, not '" + v + "'";
          }});
     mf::HostExtensions::AddFlag(ShareFlag(PlayStyle::SKILL_FLAG, "share of letter choices that are the bot's own"));
-    mf::HostExtensions::AddFlag(ShareFlag(PlayStyle::REWARDS_FLAG, "chance of taking a reward or freeze offer"));
-    mf::HostExtensions::AddFlag(ShareFlag(PlayStyle::CLAIMS_FLAG, "chance of claiming an offered skin"));
+    mf::HostExtensions::AddFlag(ShareFlag(PlayStyle::TAKE_FLAG, "chance of taking a reward or freeze offer"));
+    mf::HostExtensions::AddFlag(ShareFlag(PlayStyle::CLAIM_FLAG, "chance of claiming an offered skin"));
     return true;
 }();
 
@@ -44,7 +44,7 @@ PlayStyle PlayStyle::FromOptions(const mf::HostOptions& options) {
     PlayStyle s;
     if (auto v = options.Value(REACTION_FLAG)) s.reactionSeconds = Parse(*v, MIN_REACTION, MAX_REACTION);
     if (auto v = options.Value(SKILL_FLAG)) s.letterSkill = Parse(*v, 0, 1).value_or(1);
-    if (auto v = options.Value(REWARDS_FLAG)) s.rewardTakeRate = Parse(*v, 0, 1);
-    if (auto v = options.Value(CLAIMS_FLAG)) s.skinClaimRate = Parse(*v, 0, 1);
+    if (auto v = options.Value(TAKE_FLAG)) s.rewardTakeRate = Parse(*v, 0, 1);
+    if (auto v = options.Value(CLAIM_FLAG)) s.skinClaimRate = Parse(*v, 0, 1);
     return s;
 }

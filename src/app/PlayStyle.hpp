@@ -5,8 +5,8 @@
 //                          between half and one and a half times that
 //   --autoplay-skill P     0..1: the share of letter choices that are the bot's own; the rest
 //                          are letters drawn at random, as a player who misreads the course
-//   --autoplay-rewards P   0..1: the chance of taking a reward or freeze offer when it shows
-//   --autoplay-claims P    0..1: the chance of claiming the skin the skin panel offers
+//   --autoplay-take-chance P  0..1: the chance of taking a reward or freeze offer when it shows
+//   --autoplay-claim-chance P 0..1: the chance of claiming the skin the skin panel offers
 // Every draw comes from the engine's seeded random numbers, so a seed still fixes the run.
 #include <optional>
 #include <string>
@@ -18,8 +18,8 @@ struct HostOptions;
 struct PlayStyle {
     static constexpr const char* REACTION_FLAG = "--autoplay-reaction";
     static constexpr const char* SKILL_FLAG = "--autoplay-skill";
-    static constexpr const char* REWARDS_FLAG = "--autoplay-rewards";
-    static constexpr const char* CLAIMS_FLAG = "--autoplay-claims";
+    static constexpr const char* TAKE_FLAG = "--autoplay-take-chance";
+    static constexpr const char* CLAIM_FLAG = "--autoplay-claim-chance";
     static constexpr double MIN_REACTION = 0.05, MAX_REACTION = 5;
 
     std::optional<double> reactionSeconds;  // none: the bot's own reaction times

@@ -43,7 +43,7 @@ double PlayerModel::QuitChance(int interstitials, int lostInRow) const {
 
 std::vector<std::string> PlayerModel::GameFlags() const {
     return {"--autoplay-reaction", mf::FormatNumber(reactionSeconds), "--autoplay-skill",  mf::FormatNumber(letterSkill),
-            "--autoplay-rewards",  mf::FormatNumber(rewardTakeRate),  "--autoplay-claims", mf::FormatNumber(skinClaimRate)};
+            "--autoplay-take-chance",  mf::FormatNumber(rewardTakeRate),  "--autoplay-claim-chance", mf::FormatNumber(skinClaimRate)};
 }
 
 Population Population::Default() {
