@@ -79,10 +79,6 @@ const bool registered = [] {
                                  if (ParseClockStart(v)) return std::string();
                                  return "--clock-start takes whole Unix seconds from 0 to 99999999999, not '" + v + "'";
                              }});
-    HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
-        LocalSdkSetup::AddLocalAnalytics(engine, options);
-        LocalSdkSetup::AddLocalRemoteConfig(engine, options);
-    });
     return true;
 }();
 
