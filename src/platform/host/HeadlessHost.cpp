@@ -4,6 +4,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/storage/Storage.hpp"
 
 namespace mf {
@@ -32,7 +33,7 @@ int HeadlessHost::Run(const HostOptions& o) {
     long long frames = RunFrames(engine, o);
     Log::Info("headless host: ran " + std::to_string(frames) + " frames, " +
               FormatNumber(static_cast<float>(engine.time().unscaledTime)) + " s");
-    return 0;
+    return InputScriptPlayer::ExitStatus(engine);
 }
 
 }  // namespace mf

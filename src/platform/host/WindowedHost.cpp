@@ -12,6 +12,7 @@
 #include "platform/core/NumberFormat.hpp"
 #include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/input/KeyboardInput.hpp"
 #include "platform/render/TextureReadback.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
@@ -74,8 +75,14 @@ std::string WindowedHost::ScreenshotPath(const HostOptions& o, long long frame) 
 }
 
 int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
-    int width = o.window ? o.window->first : DEFAULT_WIDTH;
-    int height = o.window ? o.window->second : DEFAULT_HEIGHT;
+    // A hidden window for headless screenshots is the headless screen's size, so that the picture
+    // and the layout are those of the same run without pictures; only --window sizes a window.
+    const Application headlessDefault;
+    const std::pair<int, int> hiddenSize =
+        o.screen ? *o.screen : std::pair<int, int>{headlessDefault.screenWidth, headlessDefault.screenHeight};
+    const std::pair<int, int> size = o.window ? *o.window : virtualClock ? hiddenSize : std::pair<int, int>{DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    int width = size.first;
+    int height = size.second;
     SdlWindow sdl;
     if (!OpenWindow(sdl, width, height, virtualClock)) return 1;
 
@@ -90,7 +97,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     if (!HostSetup::InstallInputScript(engine, o)) return 2;
     int drawW = width, drawH = height;
     SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
-    if (!o.screen) {
+    if (!o.screen && !virtualClock) {
         // The rendering resolution is the window's, so the layout scales from the reference.
         engine.application().screenWidth = drawW;
         engine.application().screenHeight = drawH;
@@ -156,7 +163,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
                         renderer.SetViewport(drawW, drawH);
                         if (screen) {
                             screen->SetDisplaySize(drawW, drawH);
-                            if (!o.screen) screen->SetResolution(drawW, drawH, false);
+                            if (!o.screen && !virtualClock) screen->SetResolution(drawW, drawH, false);
                         }
                     }
                     break;
@@ -197,7 +204,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     if (!engine.paused()) engine.SendApplicationPause(true);
     if (storage) storage->writer().Flush();
     Log::Info("window host: ran " + std::to_string(frame) + " frames");
-    return 0;
+    return InputScriptPlayer::ExitStatus(engine);
 }
 
 }  // namespace mf
