@@ -51,6 +51,7 @@ public:
     // The racer has reached a goal, or a jump goal has launched it: the race is run, whatever
     // still flies or rolls (the letter keys have slid away).
     bool raceRun() const { return _levelComplete || launched_; }
+    bool launched() const { return launched_; }
     float inWaterBeforeDrag() const { return _inWaterBeforeDrag; }
     const std::vector<mf::Ref<mf::SceneObject>>& alphabetList() const { return _alphabetList; }
     EnemyObj* enemy() const;

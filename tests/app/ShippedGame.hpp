@@ -18,7 +18,7 @@
 namespace mf::test {
 
 class ShippedGame : public EngineFixture {
-protected:
+public:
     ~ShippedGame() override { engine.scene().Clear(); }
 
     // Sets the game up with these flags (a data folder and the seed are added) and keeps the
