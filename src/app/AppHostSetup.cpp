@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/VirtualCamera.hpp"
 #include "platform/render/VirtualCameraSelector.hpp"
+#include "platform/ui/Canvas.hpp"
 
 namespace {
 
@@ -19,6 +20,9 @@ const bool flagRegistered = mf::HostExtensions::AddFlag(
 const bool stepRegistered = mf::HostExtensions::AddSetupStep(900, [](mf::Engine& engine, const mf::HostOptions& o) {
     // The levels step the physics world by hand; a run without it could not race at all.
     if (!engine.FindModule<mf::Physics>()) engine.AddModule<mf::Physics>();
+    // The game is made for a portrait phone: on any other window it keeps that shape.
+    engine.application().safeAreaAspect =
+        mf::Canvas::DEFAULT_REFERENCE_RESOLUTION.x / mf::Canvas::DEFAULT_REFERENCE_RESOLUTION.y;
     // The racers' cameras are virtual cameras; without a selector the main camera never follows.
     if (!engine.FindModule<mf::VirtualCameraSelector>()) engine.AddModule<mf::VirtualCameraSelector>();
     if (auto path = o.Value("--report")) engine.AddModule<GameReport>(*path);
