@@ -107,6 +107,8 @@ public:
     Core* core() const;
     int level() const { return _level; }
     mf::SceneObject* levelObj() const { return _levelObj.Get(); }
+    // The level on screen has reported its end (the result panel and the after-level steps).
+    bool levelEnded() const { return levelEnded_; }
     PlayerSet* currentPlayerSet() const;
     const std::vector<mf::TemplateRef>& levelList() const { return _listA ? _levelListA : _levelListB; }
     // The template that level number `level` plays from the chosen list; null for an empty list.

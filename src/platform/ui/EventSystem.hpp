@@ -20,6 +20,7 @@
 #include "platform/ui/HitTester.hpp"
 #include "platform/ui/PointerEventData.hpp"
 #include "platform/ui/PointerHit.hpp"
+#include "platform/ui/TapTarget.hpp"
 
 namespace mf {
 
@@ -51,6 +52,12 @@ public:
 
     // What lies under the pointer described by `pointer`, topmost first.
     std::vector<PointerHit> RaycastAll(const PointerEventData& pointer);
+    // What a tap at `position` would reach, found by the same hit testing as a real tap but
+    // without sending any event, so that players, scripts and checks can look before tapping.
+    TapTarget WhatTakesTap(Vector2 position);
+    // The object a press or click that lands on `object` goes to: it, or its nearest parent with
+    // an active, enabled press or click handler; null when none takes it.
+    static SceneObject* Receiver(SceneObject* object);
     const PointerEventData& pointer() const { return pointer_; }
 
     void RegisterHitTester(HitTester& tester);
