@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/PrintableText.hpp"
 #include "platform/core/SystemLanguage.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostSetup.hpp"
@@ -164,6 +165,13 @@ const std::vector<Flag>& Flags() {
 }  // namespace
 
 Result<HostOptions> CommandLine::Parse(const std::vector<std::string>& args) {
+    // The reason quotes the flag or value as given; it is printed on a terminal.
+    Result<HostOptions> parsed = ParseFlags(args);
+    if (!parsed) return Error{parsed.error().typeName, PrintableText::Escape(parsed.error().message)};
+    return parsed;
+}
+
+Result<HostOptions> CommandLine::ParseFlags(const std::vector<std::string>& args) {
     HostOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

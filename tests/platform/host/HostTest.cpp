@@ -40,6 +40,8 @@ TEST(CommandLineTest, BadFlagsAndValuesAreRefusedWithTheReason) {
         {{"--language", "klingon!"}, "--language: 'klingon!' is not a language tag we know"},
         {{"--screen", "0x100"}, "--screen takes WIDTHxHEIGHT in pixels, not '0x100'"},
         {{"--offline=yes"}, "--offline takes no value"},
+        {{"--region", "\x1b[2J"}, "--region takes a code of two or three letters, not '\\u001b[2J'"},
+        {{"--\x1b[31mred"}, "unknown flag '--\\u001b[31mred'"},
         {{"--seconds", "1e30"}, "--seconds 1e30 does not fit: a run counts at most 9223372036854775807 frames of 1/60 s"},
         {{"--seconds", "1.6e17"}, "--seconds 1.6e17 does not fit: a run counts at most 9223372036854775807 frames of 1/60 s"},
         {{"--frames", "9223372036854775808"}, "--frames 9223372036854775808 does not fit: at most 9223372036854775807"},
