@@ -45,20 +45,6 @@ const bool rewardsFlagRegistered = mf::HostExtensions::AddFlag(
                                                    " takes help, always or never, not '" + v + "'";
      }});
 
-// After the game's own set-up, so the bot sees the same engine a player would.
-const bool stepRegistered = mf::HostExtensions::AddSetupStep(950, [](mf::Engine& engine, const mf::HostOptions& o) {
-    if (engine.FindModule<AutoPlay>()) return;
-    auto name = o.Value(AutoPlay::POLICY_FLAG);
-    auto rewards = o.Value(AutoPlay::REWARDS_FLAG);
-    if (!name && !rewards && !o.Has(AutoPlay::FLAG)) return;
-    engine.AddModule<AutoPlay>(name ? AutoPlay::ParsePolicy(*name).value_or(AutoPlay::Policy::Bot) : AutoPlay::Policy::Bot,
-                               rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
-                                       : PanelPlayer::Rewards::Help);
-    // The bot closes the ad cards itself, as a player would.
-    if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(mf::AdMediationService::Find(engine)))
-        house->SetClosedByPlayer(true);
-});
-
 bool SameLetter(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
@@ -85,6 +71,19 @@ AutoPlay::AutoPlay(Policy policy, PanelPlayer::Rewards rewards) : policy_(policy
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     };
+}
+
+void AutoPlay::AddIfAsked(mf::Engine& engine, const mf::HostOptions& o) {
+    if (engine.FindModule<AutoPlay>()) return;
+    auto name = o.Value(POLICY_FLAG);
+    auto rewards = o.Value(REWARDS_FLAG);
+    if (!name && !rewards && !o.Has(FLAG)) return;
+    engine.AddModule<AutoPlay>(name ? ParsePolicy(*name).value_or(Policy::Bot) : Policy::Bot,
+                               rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
+                                       : PanelPlayer::Rewards::Help);
+    // The bot closes the ad cards itself, as a player would.
+    if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(mf::AdMediationService::Find(engine)))
+        house->SetClosedByPlayer(true);
 }
 
 std::optional<AutoPlay::Policy> AutoPlay::ParsePolicy(const std::string& name) {
@@ -159,7 +158,7 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     std::string line = "autoplay: level ";
     const mf::TemplateRef* played = nullptr;
     if (gm) {
-        line += std::to_string(gm->level() + 1);
+        line += std::to_string(static_cast<long long>(gm->level()) + 1);
         line += gm->lose ? " lost" : " won";
         played = gm->TemplateForLevel(gm->level());
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AutoPlay.hpp"
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
@@ -27,7 +28,7 @@ public:
         flags.insert(flags.end(), {"--headless", "--data-dir", data.str(), "--seed", std::to_string(seed)});
         auto options = CommandLine::Parse(flags);
         EXPECT_TRUE(options.ok()) << (options.ok() ? "" : options.error().message);
-        if (!options.ok() || !HostSetup::Prepare(engine, *options)) return false;
+        if (!options.ok() || !HostSetup::Prepare(engine, *options, EngineModules::AddGame)) return false;
         bot = engine.FindModule<AutoPlay>();
         if (bot) bot->output = [this](const std::string& line) { lines.push_back(line); };
         return true;

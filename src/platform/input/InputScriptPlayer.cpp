@@ -17,8 +17,7 @@ Result<InputScriptPlayer*> InputScriptPlayer::Install(Engine& engine, const std:
     return &engine.AddModule<InputScriptPlayer>(std::move(*script));
 }
 
-int InputScriptPlayer::ExitStatus(Engine& engine) {
-    const auto* player = engine.FindModule<InputScriptPlayer>();
+int InputScriptPlayer::ExitStatus(const InputScriptPlayer* player) {
     if (!player || player->failedClicks() == 0) return 0;
     const int n = player->failedClicks();
     Log::Error("input " + player->script().file() + ": " + std::to_string(n) + (n == 1 ? " click" : " clicks") +

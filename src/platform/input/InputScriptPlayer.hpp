@@ -38,9 +38,9 @@ public:
 
     // The exit status of a run some of whose clicks failed.
     static constexpr int FAILED_CLICK_STATUS = 3;
-    // FAILED_CLICK_STATUS when the engine plays a script with failed clicks (logged once more
-    // as a summary), otherwise 0.
-    static int ExitStatus(Engine& engine);
+    // FAILED_CLICK_STATUS when `player` has failed clicks (logged once more as a summary),
+    // otherwise 0 (and for no player).
+    static int ExitStatus(const InputScriptPlayer* player);
 
     void OnFrameStart(Engine& engine) override;
 

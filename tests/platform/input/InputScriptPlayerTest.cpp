@@ -125,20 +125,20 @@ TEST_F(InputScriptPlayerTest, AClickThatCannotWorkItsObjectIsAnErrorNamingWhatTo
     };
     for (const std::string& line : expected) EXPECT_TRUE(log.Contains(LogLevel::Error, line)) << line;
     EXPECT_EQ(player->failedClicks(), 6);
-    EXPECT_EQ(InputScriptPlayer::ExitStatus(engine), InputScriptPlayer::FAILED_CLICK_STATUS);
+    EXPECT_EQ(InputScriptPlayer::ExitStatus(player), InputScriptPlayer::FAILED_CLICK_STATUS);
     EXPECT_TRUE(log.ContainsSubstring("6 clicks did not reach their object; the run ends with status 3"));
 }
 
 TEST_F(InputScriptPlayerTest, AHeadlessRunWhoseClickWasCoveredEndsWithStatusThree) {
     // The same panel as a player sees it, once with a card over the button.
     MakeRect(panel, "Card", {0, 0})->gameObject().AddComponent<Image>();
-    Play("2 click Main Canvas/LevelCompletePanel/NextButton\n");
+    InputScriptPlayer* player = Play("2 click Main Canvas/LevelCompletePanel/NextButton\n");
     HostOptions options;
     options.headless = true;
     options.frames = 3;
     HeadlessHost::RunFrames(engine, options);
     EXPECT_TRUE(clicks.empty());
-    EXPECT_EQ(InputScriptPlayer::ExitStatus(engine), 3);
+    EXPECT_EQ(InputScriptPlayer::ExitStatus(player), 3);
 }
 
 TEST_F(InputScriptPlayerTest, KeysPressTheirLetterButtonsAndTapsGoThroughTheEventSystem) {
