@@ -14,11 +14,11 @@
 // game flags to the sessions of installs in one test group, once the install knows its group
 // (from its second session on), for checking that a report finds a known difference.
 //
-// Without `days`, every install is one run of `seconds` with the bot as it is. The bot only taps
-// letters then; with `takeRewards` each install also plays an input script that
-// presses the in-race reward button and the surprise panel's claim button every few seconds, as
-// a player who takes every reward offer would; a press while the button is hidden does nothing.
-// The presses are further apart than a rewarded ad lasts, so none lands on an ad on screen.
+// Without `days`, every install is one run of `seconds` with the bot as it is: it answers every
+// offer by its own rule (the freeze when the rival leads, no skins). With `takeRewards` it takes
+// every reward offer instead (--autoplay-rewards always): the in-race reward button as soon as it
+// shows and every skin the panel offers, each through its rewarded ad, whose card it closes once
+// the reward is earned.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -43,7 +43,6 @@ struct SimulationSettings {
     double timeoutSeconds = 0;  // wall seconds an install may take; 0: no limit
     std::vector<std::string> gameArguments;  // passed on to every install after the tool's own
     bool takeRewards = false;
-    double clickEverySeconds = 20;  // with takeRewards: virtual seconds between two presses
     int days = 0;                   // > 0: simulated players over this many days (seconds unused)
     Population population = Population::Default();
     long long clockStart = 1767225600;  // midnight of every install's first day (2026-01-01 UTC)
@@ -82,8 +81,6 @@ public:
     static constexpr const char* OUTPUT_FILE = "output.txt";  // the install's stdout and stderr
     static constexpr const char* LOG_FILE = "game.log";
     static constexpr const char* SUMMARY_FILE = "simulation.json";
-    static constexpr const char* CLICK_SCRIPT = "take-rewards.txt";  // in the out folder
-    static constexpr const char* REWARD_BUTTONS[] = {"Main Canvas/FrozenButton", "SurprisePanel/ClaimButton"};
     static constexpr int FRAMES_PER_SECOND = 60;  // the headless host's virtual clock
 
     // Why these settings cannot run (bad numbers, a server file the game would refuse, no game
@@ -96,9 +93,6 @@ public:
     // ... and for one session of a simulated player.
     static std::vector<std::string> SessionCommand(const SimulationSettings& settings, const InstallRun& run,
                                                    const SessionRecord& session);
-
-    // The input script of `takeRewards`: the presses for a run of `settings.seconds`.
-    static std::string ClickScript(const SimulationSettings& settings);
 
     // Runs every install; `onProgress` is called often (at least on every start and end). The
     // runs in install order, or why the batch could not be run at all.
