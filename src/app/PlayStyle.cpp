@@ -48,3 +48,14 @@ PlayStyle PlayStyle::FromOptions(const mf::HostOptions& options) {
     if (auto v = options.Value(CLAIM_FLAG)) s.skinClaimRate = Parse(*v, 0, 1);
     return s;
 }
+
+bool PlayStyle::Given(const mf::HostOptions& options) {
+    for (const char* flag : {REACTION_FLAG, SKILL_FLAG, TAKE_FLAG, CLAIM_FLAG})
+        if (options.Value(flag)) return true;
+    return false;
+}
+
+float PlayStyle::ReactionDelay(float botMin, float botMax, float value01) const {
+    if (!reactionSeconds) return botMin + (botMax - botMin) * value01;
+    return static_cast<float>(*reactionSeconds * (0.5 + value01));
+}

@@ -21,6 +21,8 @@ struct PlayStyle {
     static constexpr const char* TAKE_FLAG = "--autoplay-take-chance";
     static constexpr const char* CLAIM_FLAG = "--autoplay-claim-chance";
     static constexpr double MIN_REACTION = 0.05, MAX_REACTION = 5;
+    // The bot's own mean reaction (AutoPlay's 0.15 to 0.45 s).
+    static constexpr double BOT_REACTION = 0.3;
 
     std::optional<double> reactionSeconds;  // none: the bot's own reaction times
     double letterSkill = 1;
@@ -30,6 +32,10 @@ struct PlayStyle {
     // From the flags given; flags are checked when the command line is read, so a value here
     // is always in range.
     static PlayStyle FromOptions(const mf::HostOptions& options);
+    // Whether any of the flags was given (they ask for the bot, as --autoplay does).
+    static bool Given(const mf::HostOptions& options);
+    // A reaction delay: 0.5 to 1.5 times the style's mean, or the bot's own range without one.
+    float ReactionDelay(float botMin, float botMax, float value01) const;
     // The number a flag's text gives, or none when it is not a finite number in [min, max].
     static std::optional<double> Parse(const std::string& text, double min, double max);
 };
