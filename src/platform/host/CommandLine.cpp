@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -25,7 +25,7 @@ struct Flag {
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = compat::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 

@@ -5,7 +5,8 @@
 // so another process can read it while the game runs:
 //   events(id INTEGER PRIMARY KEY, time REAL, name TEXT, params TEXT)   params: a JSON object
 //   user_properties(name TEXT PRIMARY KEY, value TEXT)                  NULL: set to none
-// The file is created with the first row. Failures are logged on the main thread.
+// The file is created with the first row. Failures are logged on the main thread. Where no
+// thread can be started (a WebAssembly build without threads) rows are stored as they come.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -45,7 +46,8 @@ private:
 
     void Push(Row row);
     void Run();
-    // Worker thread only.
+    // Worker thread only (the caller's thread where there are no threads).
+    void StoreBatch(const std::vector<Row>& batch);
     std::optional<std::string> Open();
     std::optional<std::string> Store(const std::vector<Row>& rows);
     void Close();
