@@ -90,6 +90,7 @@ struct FrameFigures {
 
 struct Page {
     HostOptions options;
+    ModuleTable modules = nullptr;
     Engine engine;
     gl::GlRenderer* renderer = nullptr;
     KeyboardInput* keyboard = nullptr;
@@ -329,7 +330,6 @@ int Start(Page& p) {
     p.renderer = &engine.AddModule<gl::GlRenderer>();
     if (!p.renderer->Init()) return 1;
     p.renderer->SetViewport(p.drawWidth, p.drawHeight);
-    p.keyboard = &engine.AddModule<KeyboardInput>();
     TextureReadback::Of(engine).SetScreenReader([&p](int& w, int& h) { return p.renderer->ReadPixels(w, h); });
     engine.application().urlOpener = [](const std::string& url) {
         Log::Info("OpenURL " + url);
@@ -337,7 +337,8 @@ int Start(Page& p) {
     };
     UsePageLanguage();
     UpdateReachability(p);
-    if (!HostSetup::Prepare(engine, p.options)) return 1;
+    if (!HostSetup::Prepare(engine, p.options, p.modules)) return 1;
+    p.keyboard = engine.FindModule<KeyboardInput>();
     UpdateReachability(p);  // Prepare applies --offline
     if (Screen* screen = engine.FindModule<Screen>()) screen->SetDisplaySize(p.drawWidth, p.drawHeight);
     engine.application().platform = RuntimePlatform::LinuxPlayer;
@@ -368,9 +369,10 @@ const std::string& Reply(std::string text) {
 
 }  // namespace
 
-int WebHost::Run(const HostOptions& options) {
+int WebHost::Run(const HostOptions& options, ModuleTable modules) {
     page = std::make_unique<Page>();
     page->options = options;
+    page->modules = modules;
     page->options.dataDir = DATA_DIR;
     page->options.headless = false;
     page->started = emscripten_get_now();

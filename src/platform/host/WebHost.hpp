@@ -13,6 +13,7 @@
 //   mf_web_tappable()       the paths of every control a tap can work now (JSON list)
 //   mf_web_active_children(path_or_tag)  the names of the active children of an object (JSON)
 #include "platform/host/HostOptions.hpp"
+#include "platform/host/HostSetup.hpp"
 
 namespace mf {
 
@@ -25,8 +26,9 @@ public:
     static constexpr double SYNC_INTERVAL = 1.0;
 
     // Mounts the data folder and returns at once; once its files are read from IndexedDB the
-    // engine is set up and the browser runs the frames. Non-zero when the page cannot start.
-    static int Run(const HostOptions& options);
+    // engine is set up with the module table and the browser runs the frames. Non-zero when the
+    // page cannot start.
+    static int Run(const HostOptions& options, ModuleTable modules);
 };
 
 }  // namespace mf
