@@ -14,12 +14,15 @@
 #include "hud/SurprisePanel.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/assets/Instantiate.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
 #include "race/EnemyObj.hpp"
 #include "race/PlayerObj.hpp"
 #include "race/PlayerSet.hpp"
+#include "services/GameSound.hpp"
+#include "services/SoundManager.hpp"
 #include "services/StoreReview.hpp"
 
 MF_REGISTER_COMPONENT(GameManager)
@@ -77,6 +80,7 @@ mf::Routine GameManager::StartRoutineBody() {
         co_return;
     }
     _core = core;
+    ReportSounds(*container);
     co_await core->CoInit();
     if (!core->HasServices()) co_return;  // CoInit has logged why
     LevelABTest();
@@ -84,6 +88,17 @@ mf::Routine GameManager::StartRoutineBody() {
     _level = core->saveData().levelIndex;
     LevelIndexUpdate(0);
     LevelLoad();
+}
+
+void GameManager::ReportSounds(mf::SceneObject& container) {
+    auto* report = engine().FindModule<GameReport>();
+    auto* sound = container.GetComponent<Orbel::SoundManager>();
+    if (!report || !sound) return;
+    mf::Engine* e = &engine();
+    sound->onStarted = [report, e](const std::string& clip) {
+        auto* audio = e->FindModule<mf::AudioSystem>();
+        report->SoundStarted(e->time().frameCount, clip, audio && audio->deviceOpen());
+    };
 }
 
 void GameManager::Update() {
@@ -181,6 +196,7 @@ void GameManager::LevelComplete(float completeTime) {
     } else {
         SetObjectActive(_levelFailedPanel.Get(), true);
     }
+    Orbel::GameSound::Play(won ? Orbel::GameSound::WON : Orbel::GameSound::LOST);
     if (auto* report = engine().FindModule<GameReport>())
         report->LevelComplete(time().frameCount, _level, !won, completeTime);
     StartRoutine(LevelLoadAd(won ? 1 : 0));
@@ -252,6 +268,7 @@ void GameManager::ShowRewardedSurprise(int no) {
         save.currentSkinIndex = no;
         save.surpriseSkinIndex = no;
         save.Save();
+        Orbel::GameSound::Play(Orbel::GameSound::REWARD);
         gm->SendAdComplete("Surprise");
         if (::SurprisePanel* panel = gm->SurprisePanel.Get()) panel->ClosePanel();
         gm->ToNextLevel(1);
@@ -293,7 +310,10 @@ void GameManager::ShowGameReward() {
     mf::Ref<GameManager> self(this);
     mf::Engine* e = &engine();
     _core->adManager().ShowRewarded(nullptr, [self, e](AdManager::ErrorType error) {
-        if (GameManager* gm = self.Get(); gm && error == AdManager::ErrorType::None) gm->rewardType.Invoke();
+        if (GameManager* gm = self.Get(); gm && error == AdManager::ErrorType::None) {
+            Orbel::GameSound::Play(Orbel::GameSound::REWARD);
+            gm->rewardType.Invoke();
+        }
         e->time().timeScale = 1;
     });
 }

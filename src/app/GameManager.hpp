@@ -107,6 +107,8 @@ public:
     Core* core() const;
     int level() const { return _level; }
     mf::SceneObject* levelObj() const { return _levelObj.Get(); }
+    // The level on screen has reported its end (the result panel and the after-level steps).
+    bool levelEnded() const { return levelEnded_; }
     PlayerSet* currentPlayerSet() const;
     const std::vector<mf::TemplateRef>& levelList() const { return _listA ? _levelListA : _levelListB; }
     // The template that level number `level` plays from the chosen list; null for an empty list.
@@ -114,6 +116,8 @@ public:
 
 private:
     void CreateLevel();
+    // Writes every sound the container's manager starts into the --report file, when there is one.
+    void ReportSounds(mf::SceneObject& container);
     void SendLevelEvent(bool start, int seconds);
     void SendAdComplete(const char* placement);
 

@@ -27,6 +27,7 @@ int HiddenCommand::RegionDigit(float x, float y, int screenWidth, int screenHeig
 }
 
 void HiddenCommand::Raycast(const mf::PointerEventData& pointer, std::vector<mf::PointerHit>& /*hits*/) {
+    if (pointer.probe) return;
     bool pressed = pointer.pressed && pointer.eligibleForClick;
     if (!down_ && pressed && !password.empty()) {
         const mf::Application& app = application();

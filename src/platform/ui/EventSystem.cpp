@@ -94,6 +94,23 @@ std::vector<PointerHit> EventSystem::RaycastAll(const PointerEventData& pointer)
     return all;
 }
 
+TapTarget EventSystem::WhatTakesTap(Vector2 position) {
+    PointerEventData probe;
+    probe.position = probe.pressPosition = position;
+    probe.probe = true;
+    auto hits = RaycastAll(probe);
+    TapTarget target;
+    if (hits.empty()) return target;
+    target.top = hits.front().object;
+    target.receiver = Receiver(target.top.Get());
+    return target;
+}
+
+SceneObject* EventSystem::Receiver(SceneObject* object) {
+    if (SceneObject* down = HandlerObject<PointerDownHandler>(object)) return down;
+    return HandlerObject<PointerClickHandler>(object);
+}
+
 SceneObject* EventSystem::Query() {
     lastQueryFrame_ = engine_->time().frameCount;
     auto hits = RaycastAll(pointer_);

@@ -20,9 +20,11 @@
 #include "platform/ui/HitTester.hpp"
 #include "platform/ui/PointerEventData.hpp"
 #include "platform/ui/PointerHit.hpp"
+#include "platform/ui/TapTarget.hpp"
 
 namespace mf {
 
+class Button;
 class Engine;
 
 class EventSystem : public EngineModule {
@@ -51,7 +53,17 @@ public:
 
     // What lies under the pointer described by `pointer`, topmost first.
     std::vector<PointerHit> RaycastAll(const PointerEventData& pointer);
+    // What a tap at `position` would reach, found by the same hit testing as a real tap but
+    // without sending any event, so that players, scripts and checks can look before tapping.
+    TapTarget WhatTakesTap(Vector2 position);
+    // The object a press or click that lands on `object` goes to: it, or its nearest parent with
+    // an active, enabled press or click handler; null when none takes it.
+    static SceneObject* Receiver(SceneObject* object);
     const PointerEventData& pointer() const { return pointer_; }
+
+    // Told of every press a button takes (a tap, a click by path or a bound key), before the
+    // button runs its calls: where the game hangs its tap feedback.
+    std::function<void(Button&)> onButtonPressed;
 
     void RegisterHitTester(HitTester& tester);
     void UnregisterHitTester(HitTester& tester);

@@ -2,7 +2,8 @@
 // A component the event system asks, at every pointer query, which of its objects lie under the
 // pointer. The graphic raycaster of a canvas is one; a tester may also only watch the pointer
 // (the debug menu's hidden tap code): it sees every query and reports nothing, so it takes no
-// input from anything else. Testers are asked in order of their sorting order, highest first.
+// input from anything else. A watcher ignores queries marked `probe`: they are looks at what a
+// tap would reach, with no pointer there. Testers are asked in order of their sorting order, highest first.
 //
 // A tester registers with the event system while it is active and enabled; a subclass that
 // overrides OnEnable or OnDisable calls these versions too.

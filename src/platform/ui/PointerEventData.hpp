@@ -15,6 +15,9 @@ struct PointerEventData {
     Ref<SceneObject> pointerPress;   // the object the current press went to, if any
     Ref<SceneObject> pointerCurrentRaycast;  // the topmost object under the pointer at this query
     int clickCount = 0;              // clicks delivered so far
+    // A look at what lies under a point with no pointer there (EventSystem::WhatTakesTap):
+    // testers that only watch the pointer ignore it.
+    bool probe = false;
 };
 
 }  // namespace mf

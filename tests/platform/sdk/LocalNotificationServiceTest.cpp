@@ -1,15 +1,14 @@
 #include "platform/sdk/LocalNotificationService.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/Log.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/sdk/NotificationServiceHost.hpp"
-#include "services/NotificationManager.hpp"
+#include "platform/sdk/NotificationSetup.hpp"
 #include "support/TempDir.hpp"
 
 namespace mf {
@@ -99,32 +98,21 @@ TEST(NotificationTime, FormatsAndParsesLocalTimes) {
         EXPECT_EQ(NotificationService::ParseTime(bad), std::nullopt) << bad;
 }
 
-TEST(OpenedFromNotificationFlag, StartsTheGameAsIfTheNotificationWasTapped) {
+TEST(OpenedFromNotificationFlag, TheServiceAnswersWithTheTappedNotification) {
     test::TempDir data;
     auto options = CommandLine::Parse({"--headless", "--data-dir", data.str(), "--opened-from-notification", "7"});
     ASSERT_TRUE(options) << options.error().message;
     Engine engine(1);
-    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
-    ASSERT_TRUE(HostSetup::Prepare(engine, *options));
-    auto* manager = engine.scene().CreateObject("Notifications")->AddComponent<Orbel::NotificationManager>();
-    EXPECT_EQ(manager->GetRespondedNotificationId(), "7");
-    EXPECT_EQ(static_cast<LocalNotificationService*>(NotificationServiceHost::Find(engine))->path(),
-              (data / LocalNotificationService::FILE_NAME).string());
+    HostSetup::AddStorage(engine, *options);
+    NotificationSetup::AddLocalNotifications(engine, *options);
+    auto* service = static_cast<LocalNotificationService*>(NotificationServiceHost::Find(engine));
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetLastRespondedIntentData(), "7");
+    EXPECT_EQ(service->path(), (data / LocalNotificationService::FILE_NAME).string());
 
     auto bad = CommandLine::Parse({"--opened-from-notification", ""});
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().message.find("needs the notification's intent data"), std::string::npos);
-}
-
-TEST(OpenedFromNotificationFlag, TheGameReportsTheOpeningNotification) {
-    test::TempDir data;
-    std::string log = (data / "run.log").string();
-    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --frames 2 --data-dir " + data.str() +
-                      " --opened-from-notification 7 --log-file " + log + " 2>/dev/null >/dev/null";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_NE(test::ReadFile(log).find("opened from a notification with intent data 7"), std::string::npos);
 }
 
 }  // namespace

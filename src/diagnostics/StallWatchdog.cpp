@@ -1,0 +1,143 @@
+#include "diagnostics/StallWatchdog.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/GameManager.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Canvas.hpp"
+
+namespace Orbel {
+namespace {
+
+// Enough to tell the panels apart; a canvas with many parts up at once is cut short.
+constexpr size_t MAX_PANELS_NAMED = 8;
+
+GameManager* FindGameManager(mf::Scene& scene) {
+    mf::SceneObject* o = scene.Find("GameManager");
+    return o ? o->GetComponent<GameManager>() : nullptr;
+}
+
+struct ShownCanvas {
+    int order = 0;
+    std::string text;
+};
+
+// Root canvases under `o` (itself included) that are up; a level instance holds none and is
+// skipped, since it is by far the largest part of the scene.
+void CollectCanvases(mf::SceneObject& o, const mf::SceneObject* skip, std::vector<ShownCanvas>& out) {
+    if (!o.activeInHierarchy() || &o == skip) return;
+    if (auto* canvas = o.GetComponent<mf::Canvas>(); canvas && canvas->IsActiveAndEnabled() && canvas->isRootCanvas()) {
+        std::string text = o.name() + "[";
+        size_t named = 0;
+        for (const auto& child : o.children()) {
+            if (!child->activeInHierarchy()) continue;
+            if (named == MAX_PANELS_NAMED) {
+                text += ", ...";
+                break;
+            }
+            text += (named++ ? ", " : "") + child->name();
+        }
+        out.push_back({canvas->EffectiveSortingOrder(), text + "]"});
+        return;
+    }
+    for (const auto& child : o.children()) CollectCanvases(*child, skip, out);
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", s);
+    return text;
+}
+
+}  // namespace
+
+StallWatchdog::StallWatchdog(Limits limits) : limits_(limits) {}
+
+std::string StallWatchdog::DescribeScreen(const mf::Scene& scene) {
+    auto& s = const_cast<mf::Scene&>(scene);
+    GameManager* gm = FindGameManager(s);
+    const mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
+    std::vector<ShownCanvas> shown;
+    for (const auto& root : scene.roots()) CollectCanvases(*root, level, shown);
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.order > b.order; });
+    if (shown.empty()) return "no canvas";
+    std::string text;
+    for (const auto& c : shown) text += (text.empty() ? "" : " | ") + c.text;
+    return text;
+}
+
+void StallWatchdog::OnFrameEnd(mf::Engine& engine) {
+    if (stall_) return;
+    counted_ += std::min<double>(std::max(0.0f, engine.time().unscaledDeltaTime), MAX_COUNTED_FRAME_SECONDS);
+
+    GameManager* gm = FindGameManager(engine.scene());
+    mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
+    if (level && level != levelInstance_.Get()) {
+        levelInstance_ = level;
+        levelOpen_ = true;
+        levelSince_ = counted_;
+    }
+    if (levelOpen_ && (!level || gm->levelEnded())) {
+        levelOpen_ = false;
+        ++levelsEnded_;
+        idleSince_ = counted_;
+        screen_.clear();
+        nextScreenSample_ = counted_;
+    }
+
+    if (levelOpen_) {
+        if (counted_ - levelSince_ > limits_.levelSeconds) Report(engine, Rule::Level, counted_ - levelSince_);
+        return;
+    }
+    if (counted_ - idleSince_ > limits_.betweenLevelsSeconds) {
+        Report(engine, Rule::BetweenLevels, counted_ - idleSince_);
+        return;
+    }
+    if (counted_ < nextScreenSample_) return;
+    nextScreenSample_ = counted_ + SCREEN_SAMPLE_SECONDS;
+    std::string screen = DescribeScreen(engine.scene());
+    if (screen != screen_) {
+        screen_ = std::move(screen);
+        screenSince_ = counted_;
+    } else if (counted_ - screenSince_ > limits_.panelSeconds) {
+        Report(engine, Rule::Panel, counted_ - screenSince_);
+    }
+}
+
+void StallWatchdog::Report(mf::Engine& engine, Rule rule, double seconds) {
+    Stall s;
+    s.rule = rule;
+    GameManager* gm = FindGameManager(engine.scene());
+    if (gm && (gm->levelObj() || levelsEnded_ > 0)) {
+        s.level = gm->level();
+        if (const mf::TemplateRef* t = gm->TemplateForLevel(s.level)) s.levelTemplate = t->path;
+    }
+    s.screen = DescribeScreen(engine.scene());
+    s.seed = engine.random().Seed();
+    s.seconds = seconds;
+    s.atSeconds = counted_;
+    s.frame = engine.time().frameCount;
+    stall_ = s;
+    mf::Log::Error("StallWatchdog: " + s.ToString());
+    if (onStall) onStall(*stall_);
+}
+
+std::string StallWatchdog::Stall::ToString() const {
+    std::string where = level < 0 ? std::string("before the first level")
+                                  : "level " + std::to_string(level) + " (" +
+                                        (levelTemplate.empty() ? std::string("?") : levelTemplate) + ")";
+    std::string what;
+    switch (rule) {
+        case Rule::Level: what = where + " has not ended in " + Seconds(seconds) + " s"; break;
+        case Rule::Panel: what = "the screen has not changed in " + Seconds(seconds) + " s with no race running, " + where;
+            break;
+        case Rule::BetweenLevels: what = "no race has run for " + Seconds(seconds) + " s, " + where; break;
+    }
+    return what + "; screen: " + screen + "; seed " + std::to_string(seed) + ", frame " + std::to_string(frame) +
+           ", " + Seconds(atSeconds) + " s into the run";
+}
+
+}  // namespace Orbel
