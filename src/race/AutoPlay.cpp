@@ -139,7 +139,7 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     std::string line = "autoplay: level ";
     const mf::TemplateRef* played = nullptr;
     if (gm) {
-        line += std::to_string(gm->level() + 1);
+        line += std::to_string(static_cast<long long>(gm->level()) + 1);
         line += gm->lose ? " lost" : " won";
         played = gm->TemplateForLevel(gm->level());
     } else {

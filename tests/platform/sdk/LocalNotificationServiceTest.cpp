@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Log.hpp"
@@ -83,6 +84,23 @@ TEST_F(LocalNotificationServiceTest, ADamagedFileIsKeptAsideAndTheServiceStartsE
     test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "fireTime": "tomorrow"} ]})");
     Open();
     EXPECT_TRUE(log.ContainsSubstring("fireTime 'tomorrow' is not a date and time"));
+}
+
+TEST_F(LocalNotificationServiceTest, BytesOfTheFileReachTheLogWithTheirControlsEscaped) {
+    LogCapture log;
+    // Raw bytes in a text that does not parse, a bad date, and the title of a shown notification.
+    test::WriteFile(File(), "{ \"channels\": \x1b[2J");
+    Open();
+    test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "fireTime": "\u001b]0;x\u0007"} ]})");
+    Open();
+    test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "channel": "c", "title": "a\u001b[31mb",)"
+                            R"( "fireTime": "2024-05-01T09:00:00"} ]})");
+    Open();
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_TRUE(log.ContainsSubstring("\\u001b]0;x\\u0007"));
+    EXPECT_TRUE(log.ContainsSubstring("\"a\\u001b[31mb\""));
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](unsigned char c) { return c < 0x20; }), 0) << line;
 }
 
 TEST_F(LocalNotificationServiceTest, TheOpeningIntentIsWhatTheAppWasStartedWith) {
