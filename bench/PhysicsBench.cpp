@@ -6,11 +6,14 @@
 //                     races, with their shapes, placements, velocities, masses, materials and
 //                     collision groups, stepped as the layer steps (one step of the fixed time
 //                     step, no sub-steps); Bullet finds the trigger overlaps in its own step
-// Both play the same races (seed 1, the bot, the first LEVELS levels). The bare copy is taken
-// every COPY_EVERY race frames and stepped COPY_EVERY times, so it stays close to the race.
+// Both play the same races (seed 1, the bot, levels 1 to LEVELS). A race frame is one that starts
+// and ends with the same level's racers running: the frames that load a level, and level 0, which
+// shares its first seconds with the boot's last steps, are played but not measured. The bare copy
+// is taken every COPY_EVERY race frames and stepped COPY_EVERY times, so it stays close to the race.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -21,6 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int FIRST_LEVEL = 1;
 constexpr int LEVELS = 3;
 constexpr int COPY_EVERY = 30;
 constexpr long long MAX_FRAMES = 60LL * 60 * 10;  // ten minutes of game time at most
@@ -86,17 +90,24 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
 };
 
-// Plays the races of the first LEVELS levels, calling `raceFrame(game, index)` in place of
-// every race frame's Frame(); other frames run as they are. False when the game stalled.
-template <class F>
-bool PlayRaces(bench::HeadlessGame& game, F&& raceFrame) {
+// Plays up to level LEVELS. Before each frame that may be a race frame, `before(game, index)`
+// runs; the frame itself is played by `frame(game)`, and `after(index, isRace)` says whether it
+// was one. Other frames are played plainly. False when the game stalled.
+template <class Before, class Play, class After>
+bool PlayRaces(bench::HeadlessGame& game, Before&& before, Play&& frame, After&& after) {
     long long raceFrames = 0;
-    for (long long frame = 0; frame < MAX_FRAMES && game.level() < LEVELS; ++frame) {
+    for (long long n = 0; n < MAX_FRAMES && game.level() < LEVELS; ++n) {
         if (game.stalled()) return false;
-        if (game.Racing())
-            raceFrame(game, raceFrames++);
-        else
+        const int level = game.level();
+        if (level < FIRST_LEVEL || !game.Racing()) {
             game.Frame();
+            continue;
+        }
+        before(game, raceFrames);
+        frame(game);
+        const bool race = game.level() == level && game.Racing();
+        after(raceFrames, race);
+        if (race) ++raceFrames;
     }
     return game.level() >= LEVELS;
 }
@@ -111,14 +122,25 @@ void BM_RaceFrame(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             return;
         }
-        bool played = PlayRaces(game, [&](bench::HeadlessGame& g, long long) {
-            const long long before = g.physics().stepCount();
-            auto start = Clock::now();
-            g.Frame();
-            micros += Micros(Clock::now() - start);
-            steps += g.physics().stepCount() - before;
-            ++frames;
-        });
+        long long stepsBefore = 0;
+        double frameMicros = 0;
+        std::vector<double> each;
+        bool played = PlayRaces(
+            game, [&](bench::HeadlessGame& g, long long) { stepsBefore = g.physics().stepCount(); },
+            [&](bench::HeadlessGame& g) {
+                auto start = Clock::now();
+                g.Frame();
+                frameMicros = Micros(Clock::now() - start);
+            },
+            [&](long long, bool race) {
+                if (!race) return;
+                micros += frameMicros;
+                each.push_back(frameMicros);
+                steps += game.physics().stepCount() - stepsBefore;
+                ++frames;
+            });
+        std::sort(each.begin(), each.end());
+        if (!each.empty()) state.counters["median_us"] = each[each.size() / 2];
         if (!played) {
             state.SkipWithError(("the races did not end: " + game.stallText()).c_str());
             return;
@@ -145,8 +167,10 @@ void BM_BareWorldStep(benchmark::State& state) {
         }
         const float step = game.engine().time().fixedDeltaTime;
         const mf::Vector3 g = game.physics().gravity();
-        bool played = PlayRaces(game, [&](bench::HeadlessGame& live, long long index) {
-            if (index % COPY_EVERY == 0) {
+        bool played = PlayRaces(
+            game,
+            [&](bench::HeadlessGame& live, long long index) {
+                if (index % COPY_EVERY != 0) return;
                 BareWorld bare(live.physics().bulletWorld(), btVector3(g.x, g.y, g.z));
                 for (int i = 0; i < COPY_EVERY; ++i) {
                     auto start = Clock::now();
@@ -157,9 +181,8 @@ void BM_BareWorldStep(benchmark::State& state) {
                 objects += bare.ObjectCount();
                 manifolds += bare.ManifoldCount();
                 ++copies;
-            }
-            live.Frame();
-        });
+            },
+            [](bench::HeadlessGame& live) { live.Frame(); }, [](long long, bool) {});
         if (!played) {
             state.SkipWithError(("the races did not end: " + game.stallText()).c_str());
             return;
