@@ -1,0 +1,56 @@
+#include "hud/RivalMarker.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Application.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/Text.hpp"
+#include "race/EnemyObj.hpp"
+#include "race/PlayerSet.hpp"
+
+MF_REGISTER_COMPONENT(RivalMarker)
+
+std::optional<mf::Vector2> RivalMarker::EdgePoint(mf::Vector3 screen, float width, float height) const {
+    const float bottom = _areaBottom * height, top = _areaTop * height;
+    const bool inFront = screen.z > 0;
+    if (inFront && screen.x >= 0 && screen.x <= width && screen.y >= bottom && screen.y <= top) return std::nullopt;
+    float x = screen.x, y = screen.y;
+    // Behind the camera the projection comes out mirrored: flip it back and keep it low, where
+    // what lies behind the racer would come into view.
+    if (!inFront) {
+        x = width - x;
+        y = bottom;
+    }
+    x = std::clamp(x, _margin, std::max(_margin, width - _margin));
+    y = std::clamp(y, bottom + _margin, std::max(bottom + _margin, top - _margin));
+    return mf::Vector2{x, y};
+}
+
+void RivalMarker::LateUpdate() {
+    mf::SceneObject* mark = _mark.Get();
+    if (!mark) return;
+    mf::Scene& scene = gameObject().scene();
+    mf::SceneObject* setObject = scene.Find("PlayerSet");
+    PlayerSet* set = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
+    mf::SceneObject* rival = set ? set->enemyObj.Get() : nullptr;
+    mf::SceneObject* player = set ? set->playerObj.Get() : nullptr;
+    mf::Camera* camera = mf::Camera::Main(scene);
+    std::optional<mf::Vector2> at;
+    // The jump goal takes the rival's racing component: from then on it is out of the race.
+    if (rival && rival->activeInHierarchy() && rival->GetComponent<EnemyObj>() && player && camera) {
+        const auto& app = application();
+        at = EdgePoint(camera->WorldToScreenPoint(rival->transform().position()), static_cast<float>(app.screenWidth),
+                       static_cast<float>(app.screenHeight));
+    }
+    if (mark->activeSelf() != at.has_value()) mark->SetActive(at.has_value());
+    if (!at) return;
+    mark->transform().SetPosition({at->x, at->y, 0});
+    if (mf::Text* label = _distanceText.Get()) {
+        const float ahead = rival->transform().position().z - player->transform().position().z;
+        const long metres = std::lround(std::fabs(ahead));
+        label->text = metres == 0 ? "0 m" : std::string(ahead > 0 ? "+" : "-") + std::to_string(metres) + " m";
+    }
+}
