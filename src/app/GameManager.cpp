@@ -24,6 +24,7 @@
 #include "services/GameSound.hpp"
 #include "services/SoundManager.hpp"
 #include "services/StoreReview.hpp"
+#include "util/SaturatingInt.hpp"
 
 MF_REGISTER_COMPONENT(GameManager)
 
@@ -115,7 +116,7 @@ void GameManager::LevelABTest() {
 }
 
 void GameManager::LevelIndexUpdate(int lv) {
-    _level += lv;
+    _level = Orbel::SaturatingAdd(_level, lv);
     if (!_core || !_core->HasServices()) return;
     _core->saveData().levelIndex = _level;
     _core->saveData().Save();
@@ -233,9 +234,9 @@ mf::Routine GameManager::LevelLoadAd(int lv) {
     // The surprise skin (after won level numbers 3, 7, 11, ...) and the one-time store review
     // come before the interstitial. Without a surprise panel in the scene no skin is offered.
     Orbel::SaveData& save = core->saveData();
-    if (SurprisePanel && lv == 1 && (save.levelIndex + 1) % SURPRISE_LEVEL_STEP == 0 &&
+    if (SurprisePanel && lv == 1 && (int64_t{save.levelIndex} + 1) % SURPRISE_LEVEL_STEP == 0 &&
         core->adManager().RewardedReady()) {
-        save.surpriseSkinIndex += 1;
+        save.surpriseSkinIndex = Orbel::SaturatingAdd(save.surpriseSkinIndex, 1);
         if (PlayerSet* set = _currentPlayerSet.Get()) set->gameObject().SetActive(false);
         SurprisePanel->gameObject().SetActive(true);
         SurprisePanel->SetSkin(save.surpriseSkinIndex);
@@ -279,7 +280,7 @@ void GameManager::GameRewardAB() {
     if (!_core || !_core->HasServices()) return;
     std::optional<std::string> slot = _core->GetTestGroup(1);
     int k = slot && (*slot == START1_SUPPORT_ON || *slot == START1_SUPPORT_OFF) ? 1 : 3;
-    int levelIndex = _core->saveData().levelIndex;
+    int64_t levelIndex = _core->saveData().levelIndex;
     if (levelIndex != 0 && (levelIndex + 1) % k == 0 && slot != SUPPORT_ON) SetGameRewardEvent();
 }
 

@@ -328,9 +328,17 @@ void SoundManager::StopBgm(float fadeDuration) { SwitchBgm(std::nullopt, 0, true
 void SoundManager::SwitchBgm(const std::optional<std::string>& name, float volume, bool loop, float fadeOutDuration,
                              float fadeInDuration, float overlapDuration, bool ignoreSame) {
     if (bgmChannels.size() != 2 || !clipManager) return;  // disposed
+    if (ignoreSame && name == BgmName()) return;
+    if (bgmReserved && overlapDuration != OverlapDurationUntilEnd) {
+        // A reserved track waits, paused, on the current channel while the track that was
+        // playing goes on on the other one: a stop or a switch now is meant for what the player
+        // hears, so the reservation is dropped and the playing track becomes the current one.
+        bgmChannels[1 - nextBgmChannelIndex]->StopImmediately();
+        nextBgmChannelIndex = 1 - nextBgmChannelIndex;
+        bgmReserved = false;
+    }
     Channel& current = *bgmChannels[1 - nextBgmChannelIndex];
     Channel& next = *bgmChannels[nextBgmChannelIndex];
-    if (ignoreSame && name == BgmName()) return;
     if (overlapDuration == OverlapDurationUntilEnd) {
         bgmReserved = true;
         fadeOutDuration = 0;
