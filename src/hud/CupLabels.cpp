@@ -63,12 +63,16 @@ bool CupLabels::Place(mf::SceneObject& object, mf::Vector3 world, bool withinRan
     mf::Vector3 at;
     if (camera) {
         at = camera->WorldToScreenPoint(world);
-        const auto& app = application();
-        shows = at.z > 0 && (!withinRange || at.z <= _range) && at.x >= 0 && at.y >= 0 &&
-                at.x <= static_cast<float>(app.screenWidth) && at.y <= static_cast<float>(app.screenHeight);
+        // Inside the safe area, with room for half a label's width at the sides.
+        const mf::PixelRect area = application().SafeArea();
+        const float side = EDGE_ROOM * static_cast<float>(area.width);
+        shows = at.z > 0 && (!withinRange || at.z <= _range) && at.x >= static_cast<float>(area.x) + side &&
+                at.x <= static_cast<float>(area.x + area.width) - side && at.y >= static_cast<float>(area.y) &&
+                at.y <= static_cast<float>(area.y + area.height);
+        at.y = std::min(at.y, static_cast<float>(area.y) + top * static_cast<float>(area.height));
     }
     if (object.activeSelf() != shows) object.SetActive(shows);
-    if (shows) object.transform().SetPosition({at.x, std::min(at.y, top * static_cast<float>(application().screenHeight)), 0});
+    if (shows) object.transform().SetPosition({at.x, at.y, 0});
     return shows;
 }
 

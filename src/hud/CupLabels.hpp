@@ -22,7 +22,7 @@ public:
     mf::Ref<mf::Text> _payoutText;            // its object is shown during a payout
     float _range = 110;                        // units from the camera within which cups are labelled
     float _lift = 3;                           // units above a cup's trigger the label sits
-    // The payout stays below this fraction of the screen height, under the result panel's
+    // The payout stays below this fraction of the safe area's height, under the result panel's
     // title and praise line, which come up as soon as the last packet is paid.
     float _payoutTop = 0.42f;
 
@@ -54,6 +54,9 @@ private:
     bool Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float top = 1);
 
     static constexpr long long SEARCH_FRAMES = 15;
+    // A label is shown only this fraction of the safe area's width in from its sides, so that
+    // the whole label fits (the widest, the payout, is 500 of the 1080 reference units).
+    static constexpr float EDGE_ROOM = 0.24f;
 
     mf::Ref<mf::SceneObject> goal_;
     std::vector<Label> labels_;

@@ -13,19 +13,23 @@
 
 MF_REGISTER_COMPONENT(RivalMarker)
 
-std::optional<mf::Vector2> RivalMarker::EdgePoint(mf::Vector3 screen, float width, float height) const {
-    const float bottom = _areaBottom * height, top = _areaTop * height;
+std::optional<mf::Vector2> RivalMarker::EdgePoint(mf::Vector3 screen, const mf::PixelRect& safeArea) const {
+    const float left = static_cast<float>(safeArea.x), width = static_cast<float>(safeArea.width);
+    const float right = left + width;
+    const float bottom = static_cast<float>(safeArea.y) + _areaBottom * static_cast<float>(safeArea.height);
+    const float top = static_cast<float>(safeArea.y) + _areaTop * static_cast<float>(safeArea.height);
+    const float margin = _margin * width;
     const bool inFront = screen.z > 0;
-    if (inFront && screen.x >= 0 && screen.x <= width && screen.y >= bottom && screen.y <= top) return std::nullopt;
+    if (inFront && screen.x >= left && screen.x <= right && screen.y >= bottom && screen.y <= top) return std::nullopt;
     float x = screen.x, y = screen.y;
     // Behind the camera the projection comes out mirrored: flip it back and keep it low, where
     // what lies behind the racer would come into view.
     if (!inFront) {
-        x = width - x;
+        x = left + right - x;
         y = bottom;
     }
-    x = std::clamp(x, _margin, std::max(_margin, width - _margin));
-    y = std::clamp(y, bottom + _margin, std::max(bottom + _margin, top - _margin));
+    x = std::clamp(x, left + margin, std::max(left + margin, right - margin));
+    y = std::clamp(y, bottom + margin, std::max(bottom + margin, top - margin));
     return mf::Vector2{x, y};
 }
 
@@ -41,9 +45,7 @@ void RivalMarker::LateUpdate() {
     std::optional<mf::Vector2> at;
     // The jump goal takes the rival's racing component: from then on it is out of the race.
     if (rival && rival->activeInHierarchy() && rival->GetComponent<EnemyObj>() && player && camera) {
-        const auto& app = application();
-        at = EdgePoint(camera->WorldToScreenPoint(rival->transform().position()), static_cast<float>(app.screenWidth),
-                       static_cast<float>(app.screenHeight));
+        at = EdgePoint(camera->WorldToScreenPoint(rival->transform().position()), application().SafeArea());
     }
     if (mark->activeSelf() != at.has_value()) mark->SetActive(at.has_value());
     if (!at) return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Vector2.hpp"
 #include "platform/core/Vector3.hpp"
@@ -19,10 +20,12 @@ class RivalMarker : public mf::Component {
 public:
     mf::Ref<mf::SceneObject> _mark;  // shown and moved; the square and the label are under it
     mf::Ref<mf::Text> _distanceText;
-    // The play area, as fractions of the screen height: above the letter keys, below the bars.
+    // The play area, as fractions of the safe area's height: above the letter keys, below the bars.
     float _areaBottom = 0.36f;
     float _areaTop = 0.84f;
-    float _margin = 70;  // pixels between the mark's centre and the area's edge
+    // Between the mark's centre and the area's edge, as a fraction of the safe area's width:
+    // room for the mark and its label, which scale with the canvas.
+    float _margin = 0.12f;
 
     template <class V>
     void Fields(V& v) {
@@ -34,8 +37,9 @@ public:
     }
 
     // Where the mark goes for a rival seen at `screen` (pixels, z its depth in front of the
-    // camera) on a screen of that size; nothing when the rival shows inside the play area.
-    std::optional<mf::Vector2> EdgePoint(mf::Vector3 screen, float width, float height) const;
+    // camera) when the game is laid out in `safeArea`; nothing when the rival shows inside the
+    // play area.
+    std::optional<mf::Vector2> EdgePoint(mf::Vector3 screen, const mf::PixelRect& safeArea) const;
 
     void LateUpdate() override;
 };

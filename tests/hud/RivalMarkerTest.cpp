@@ -13,21 +13,25 @@ namespace mf::test {
 namespace {
 
 TEST(RivalMarkerEdge, PointsForRivalsOutOfSightAndNoneInside) {
-    RivalMarker m;  // area 0.36..0.84 of the height, margin 70
+    RivalMarker m;  // area 0.36..0.84 of the height, margin 0.12 of the width
     struct Case {
+        PixelRect area;
         Vector3 screen;
         bool shown;
         float x, y;
     } cases[] = {
-        {{540, 1000, 20}, false, 0, 0},     // in the play area
-        {{540, 300, 20}, true, 540, 761.2f},   // under the keys: lifted into the area
-        {{-400, 1000, 20}, true, 70, 1000}, // off to the left
-        {{1500, 1700, 20}, true, 1010, 1542.8f},  // up and right: held in the corner
-        {{200, 1000, -5}, true, 880, 761.2f},  // behind the camera: mirrored and kept low
+        {{0, 0, 1080, 1920}, {540, 1000, 20}, false, 0, 0},       // in the play area
+        {{0, 0, 1080, 1920}, {540, 300, 20}, true, 540, 820.8f},   // under the keys: lifted into the area
+        {{0, 0, 1080, 1920}, {-400, 1000, 20}, true, 129.6f, 1000},  // off to the left
+        {{0, 0, 1080, 1920}, {1500, 1700, 20}, true, 950.4f, 1483.2f},  // up and right: held in the corner
+        {{0, 0, 1080, 1920}, {200, 1000, -5}, true, 880, 820.8f},  // behind the camera: mirrored and kept low
+        // A landscape window pillarboxes the game: the mark keeps inside the portrait strip.
+        {{437, 0, 405, 720}, {1200, 400, 20}, true, 793.4f, 400},
+        {{437, 0, 405, 720}, {600, 400, 20}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "," << c.screen.y << "," << c.screen.z);
-        auto at = m.EdgePoint(c.screen, 1080, 1920);
+        auto at = m.EdgePoint(c.screen, c.area);
         ASSERT_EQ(at.has_value(), c.shown);
         if (!at) continue;
         EXPECT_NEAR(at->x, c.x, 0.1f);
