@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
+#include "platform/core/Scene.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
@@ -135,6 +136,7 @@ void Physics::Join(RigidBody& body) {
     body.drag_ = std::max(0.0f, body.drag_);
     body.angularDrag_ = std::max(0.0f, body.angularDrag_);
     body.physics_ = this;
+    scene_ = &body.gameObject().scene();
     bodies_.push_back(&body);
     CreateBodyActor(body);
     // A new body may take over colliders below it that were static or another body's.
@@ -173,6 +175,7 @@ void Physics::Leave(RigidBody& body) {
 void Physics::Join(Collider& c) {
     if (c.physics_) return;
     c.physics_ = this;
+    scene_ = &c.gameObject().scene();
     c.owner_ = nullptr;
     c.actor_ = nullptr;
     c.shapeChanged_ = true;
@@ -358,6 +361,10 @@ void Physics::ResolveOwners() {
     ContactDispatcher::DeliverEnded(ended);
 }
 
+bool Physics::ParentsMayHaveChanged() const {
+    return !scene_ || scene_->structureVersion() != checkedStructure_;
+}
+
 RigidBody* Physics::FindOwner(const Collider& c) const {
     for (SceneObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& component : o->components())
@@ -413,7 +420,7 @@ void Physics::SyncBody(PhysicsActor& a) {
         if (m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
             // Moved under another body (or out of this one): it changes hands at the next step.
-            if (FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
+            if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
         } else if (m.collider->shapeChanged_) {
             a.compoundDirty = true;
         }
@@ -505,7 +512,8 @@ void Physics::SyncStandalone(PhysicsActor& a) {
     Transform& t = *a.transform;
     bool moved = a.placement.Refresh(t, nullptr);
     if (!moved && !c.shapeChanged_ && a.inWorld) return;
-    if (moved && a.inWorld && FindOwner(c) != a.triggerBody) newColliders_.push_back(&c);  // re-parented
+    if (moved && a.inWorld && ParentsMayHaveChanged() && FindOwner(c) != a.triggerBody)
+        newColliders_.push_back(&c);  // re-parented
     ColliderShape s = c.Shape(t.lossyScale());
     if (!a.shape || c.shapeChanged_ || !(s == a.builtShape)) {
         auto shape = MakeBulletShape(s);
@@ -585,6 +593,8 @@ void Physics::WriteBack() {
     }
     // Triggers carried by bodies follow them before the overlaps are tested.
     for (PhysicsActor* a : carriedTriggers_) SyncStandalone(*a);
+    // Every moved collider has been checked against the parents as they are now.
+    if (scene_) checkedStructure_ = scene_->structureVersion();
 }
 
 void Physics::CollectContacts() {

@@ -54,6 +54,7 @@ namespace mf {
 
 class Collider;
 class RigidBody;
+class Scene;
 struct PhysicsActor;
 
 class Physics : public EngineModule {
@@ -94,6 +95,9 @@ private:
     void Prepare();
     void ResolveOwners();
     RigidBody* FindOwner(const Collider& c) const;
+    // Whether a collider's body may have changed since the colliders were last checked: only an
+    // object moved to another parent can do that (bodies joining or leaving are handled apart).
+    bool ParentsMayHaveChanged() const;
     void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
     void SyncBody(PhysicsActor& a);
     void SyncStandalone(PhysicsActor& a);
@@ -127,6 +131,8 @@ private:
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;
+    const Scene* scene_ = nullptr;  // the scene of every body and collider in this world
+    uint64_t checkedStructure_ = 0;  // the scene's structure version when moves were last checked
     bool simulating_ = false;
 };
 
