@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analytics/GameTestGroups.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "hud/GemGet.hpp"
@@ -34,8 +35,6 @@ MF_REGISTER_COMPONENT(PlayerObj)
 namespace {
 
 constexpr const char* SKIN_PATH = "Prefabs/Skins/Skin-";
-constexpr const char* PRAISE_TEXT_VARIANT = "Prasise-Text";
-constexpr const char* PRAISE_EMOJI_VARIANT = "Prasise-Emoji";
 
 // The play screen outlives the levels, so a level template cannot point at its objects; the
 // racer takes them by name when the template leaves them unset.
@@ -160,9 +159,9 @@ void PlayerObj::ShowPraise() {
     if (!gm || gm->lose) return;
     std::optional<std::string> variant = gm->PrasiseABTest();
     if (!variant) return;
-    if (*variant == PRAISE_TEXT_VARIANT) {
+    if (*variant == GameTestGroups::Praise::TEXT) {
         if (_praiseText) PraiseText::SpawnPopup(*_praiseText);
-    } else if (*variant == PRAISE_EMOJI_VARIANT) {
+    } else if (*variant == GameTestGroups::Praise::EMOJI) {
         if (_praiseImage && _praiseText) PraiseImage::SpawnPopup(*_praiseImage, *_praiseText);
     }
 }
