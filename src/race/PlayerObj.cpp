@@ -26,6 +26,7 @@
 #include "race/EnemyObj.hpp"
 #include "race/GoalAB.hpp"
 #include "race/GoalGameCup.hpp"
+#include "race/KeyCanvas.hpp"
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
 #include "race/Utility.hpp"
@@ -68,6 +69,7 @@ void PlayerObj::Start() {
     mf::Scene& scene = gameObject().scene();
     if (mf::SceneObject* lm = scene.Find("LevelManager")) _levelManager = lm->GetComponent<LevelManager>();
     if (!keyCanvas) keyCanvas = scene.Find(KEY_CANVAS_NAME);
+    if (KeyCanvas* keys = keyCanvas ? keyCanvas->GetComponent<KeyCanvas>() : nullptr) keys->SlideBackIn();
     if (!_praiseText || !_praiseImage) {
         if (mf::SceneObject* canvas = scene.Find(MAIN_CANVAS_NAME)) {
             if (!_praiseText)
@@ -221,6 +223,7 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
         if (_levelManager) _levelManager->ShowLevelComplete();
         gameObject().scene().Destroy(this);
     } else {
+        launched_ = true;
         if (_alphabetMeshsPalent)
             mf::Tweens::Scale(_alphabetMeshsPalent->transform(), {8, 8, 8}, 0.5f).SetEase(mf::Ease::InOutBounce);
         if (_rigidBody) {
