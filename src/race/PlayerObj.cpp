@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "analytics/GameTestGroups.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "hud/GemGet.hpp"
@@ -23,6 +24,7 @@
 #include "race/EnemyObj.hpp"
 #include "race/GoalAB.hpp"
 #include "race/GoalGameCup.hpp"
+#include "race/KeyCanvas.hpp"
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
 #include "race/Utility.hpp"
@@ -33,8 +35,6 @@ MF_REGISTER_COMPONENT(PlayerObj)
 namespace {
 
 constexpr const char* SKIN_PATH = "Prefabs/Skins/Skin-";
-constexpr const char* PRAISE_TEXT_VARIANT = "Prasise-Text";
-constexpr const char* PRAISE_EMOJI_VARIANT = "Prasise-Emoji";
 
 // The play screen outlives the levels, so a level template cannot point at its objects; the
 // racer takes them by name when the template leaves them unset.
@@ -67,6 +67,7 @@ void PlayerObj::Start() {
     mf::Scene& scene = gameObject().scene();
     if (mf::SceneObject* lm = scene.Find("LevelManager")) _levelManager = lm->GetComponent<LevelManager>();
     if (!keyCanvas) keyCanvas = scene.Find(KEY_CANVAS_NAME);
+    if (KeyCanvas* keys = keyCanvas ? keyCanvas->GetComponent<KeyCanvas>() : nullptr) keys->SlideBackIn();
     if (!_praiseText || !_praiseImage) {
         if (mf::SceneObject* canvas = scene.Find(MAIN_CANVAS_NAME)) {
             if (!_praiseText)
@@ -158,9 +159,9 @@ void PlayerObj::ShowPraise() {
     if (!gm || gm->lose) return;
     std::optional<std::string> variant = gm->PrasiseABTest();
     if (!variant) return;
-    if (*variant == PRAISE_TEXT_VARIANT) {
+    if (*variant == GameTestGroups::Praise::TEXT) {
         if (_praiseText) PraiseText::SpawnPopup(*_praiseText);
-    } else if (*variant == PRAISE_EMOJI_VARIANT) {
+    } else if (*variant == GameTestGroups::Praise::EMOJI) {
         if (_praiseImage && _praiseText) PraiseImage::SpawnPopup(*_praiseImage, *_praiseText);
     }
 }
@@ -220,6 +221,7 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
         if (_levelManager) _levelManager->ShowLevelComplete();
         gameObject().scene().Destroy(this);
     } else {
+        launched_ = true;
         if (_alphabetMeshsPalent)
             mf::Tweens::Scale(_alphabetMeshsPalent->transform(), {8, 8, 8}, 0.5f).SetEase(mf::Ease::InOutBounce);
         if (_rigidBody) {
