@@ -385,7 +385,11 @@ TEST(PowerCutTest, EveryCutLeavesTheLastOrThePreviousRecordAndTheGameStartsFromI
                         "320 click GameManager/Core/Canvas/DebugMenu/Visible/SoundToggle\n"
                         "330 click GameManager/Core/Canvas/DebugMenu/Visible/SoundToggle\n"
                         "340 click GameManager/Core/Canvas/DebugMenu/Visible/CloseButton\n");
-    ASSERT_EQ(RunGame(data, dir / "first.txt", "--seconds 40 --input " + Quote(firstScript.string())), 0);
+    // Device clocks a day apart, so that the second run fetches the remote configuration anew and
+    // replaces its cache whatever the wall clock did between the two runs.
+    ASSERT_EQ(RunGame(data, dir / "first.txt",
+                      "--seconds 40 --clock-start 1767261600 --input " + Quote(firstScript.string())),
+              0);
     const Disk start = ReadFolder(data);
     for (const auto& name : REPLACED) ASSERT_TRUE(start.count(name)) << name << " was not written by the first run";
 
@@ -404,7 +408,7 @@ TEST(PowerCutTest, EveryCutLeavesTheLastOrThePreviousRecordAndTheGameStartsFromI
     mf::test::WriteFile(script, lines);
 
     const fs::path calls = dir / "calls.txt";
-    ASSERT_EQ(RunGame(data, dir / "second.txt", "--seconds 100 --input " + Quote(script.string()),
+    ASSERT_EQ(RunGame(data, dir / "second.txt", "--seconds 100 --clock-start 1767348000 --input " + Quote(script.string()),
                       "LD_PRELOAD=" + Quote(MARROWFEN_FILE_RECORDER) + " MF_RECORD_DIR=" + Quote(data.string()) +
                           " MF_RECORD_LOG=" + Quote(calls.string()) + " MF_RECORD_SKIP=analytics.db"),
               0);
