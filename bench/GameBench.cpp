@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -39,7 +40,7 @@ public:
         o.seed = 1;
         if (autoplay) o.values["--autoplay"] = "";
         engine_.time().realClock = [this] { return engine_.time().unscaledTime; };
-        ok_ = mf::HostSetup::Prepare(engine_, o);
+        ok_ = mf::HostSetup::Prepare(engine_, o, EngineModules::AddGame);
         storage_ = engine_.FindModule<mf::Storage>();
         mf::SceneObject* gmObject = engine_.scene().Find("GameManager");
         gm_ = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/EngineModules.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/WindowedHost.hpp"
 
@@ -38,7 +39,7 @@ void BM_WindowedRaceFrame(benchmark::State& state) {
             draw.push_back(t.draw * 1e6);
             rest.push_back(t.rest * 1e6);
         };
-        int status = mf::WindowedHost::Run(*options, true);
+        int status = mf::WindowedHost::Run(*options, EngineModules::AddGame, true);
         mf::WindowedHost::onFrameTiming = nullptr;
         if (status != 0 || logic.size() < 1000) {
             state.SkipWithError("the windowed client did not run (no video driver?)");

@@ -91,6 +91,59 @@ def goal():
     return mix(*parts)
 
 
+def noise(seconds, volume, decay, seed, smooth=0.0):
+    """Filtered noise with an exponential decay; `smooth` (0 to 1) darkens it. The generator
+    is seeded so that the file is the same on every run."""
+    state = seed
+    n = int(seconds * RATE)
+    out = []
+    last = 0.0
+    for i in range(n):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        last = smooth * last + (1.0 - smooth) * white
+        t = i / RATE
+        tail = (n - i) / RATE
+        out.append(volume * last * math.exp(-t / decay) * min(1.0, t / 0.004) * min(1.0, tail / 0.01))
+    return out
+
+
+def water_in():
+    # A dark splash with a falling bubble under it.
+    return mix((noise(0.45, 0.9, 0.12, 7, smooth=0.85), 0.0),
+               (tone(note(62), 0.25, 0.25, decay=0.08, sweep=-1.0), 0.02))
+
+
+def water_out():
+    # A lighter drip: shorter noise and a rising bubble.
+    return mix((noise(0.25, 0.6, 0.06, 11, smooth=0.7), 0.0),
+               (tone(note(70), 0.18, 0.25, decay=0.06, sweep=0.8), 0.0))
+
+
+def won():
+    # A bright fanfare: two rising triads, the second held.
+    first = [(tone(note(m), 0.2, 0.22, decay=0.15, partials=(1.0, 0.5, 0.3)), 0.0) for m in (67, 71, 74)]
+    second = [(tone(note(m), 1.0, 0.22, decay=0.45, partials=(1.0, 0.5, 0.3)), 0.18) for m in (72, 76, 79, 84)]
+    return mix(*first, *second)
+
+
+def lost():
+    # Three falling notes, the last one long and low.
+    notes = ((67, 0.0, 0.3), (63, 0.28, 0.3), (58, 0.56, 0.8))
+    return mix(*[(tone(note(m), d, 0.3, decay=d * 0.6, partials=(1.0, 0.3)), at) for m, at, d in notes])
+
+
+def reward():
+    # A sparkle: a fast run up a pentatonic scale.
+    run = [72, 74, 76, 79, 81, 84, 86, 88]
+    return mix(*[(tone(note(m), 0.3, 0.2, decay=0.1, partials=(1.0, 0.0, 0.3)), i * 0.045) for i, m in enumerate(run)])
+
+
+def tap():
+    # A short soft click.
+    return tone(note(79), 0.05, 0.35, attack=0.001, decay=0.015, partials=(1.0, 0.2))
+
+
 def music():
     # Four bars of a I-vi-IV-V arpeggio at 120 bpm, 8 s, made to loop: every note dies away
     # inside the loop, so the seam is silent-to-silent.
@@ -109,7 +162,9 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "Audio")
     os.makedirs(folder, exist_ok=True)
-    for name, make in (("Swap", swap), ("Gem", gem), ("Goal", goal)):
+    for name, make in (("Swap", swap), ("Gem", gem), ("Goal", goal), ("WaterIn", water_in),
+                       ("WaterOut", water_out), ("Won", won), ("Lost", lost), ("Reward", reward),
+                       ("Tap", tap)):
         write_wav(os.path.join(folder, name + ".wav"), make())
         print("wrote", name + ".wav")
     music_wav = os.path.join(folder, "Music.wav")

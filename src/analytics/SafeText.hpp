@@ -11,8 +11,8 @@ namespace Orbel {
 
 class SafeText {
 public:
-    // C0 controls, DEL and the bidi embeddings, overrides, isolates and marks as "\u" and four
-    // hexadecimal digits; everything else as it is (text that is not UTF-8 included).
+    // The engine's rule for printable text (mf::PrintableText): C0 controls, DEL and the bidi
+    // marks as "\u" and four hexadecimal digits; everything else as it is.
     static std::string Escape(std::string_view text);
     // The first `maxCharacters` characters and "…" when the text is longer; never cuts a
     // character in two.

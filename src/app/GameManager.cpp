@@ -14,13 +14,17 @@
 #include "hud/SurprisePanel.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/assets/Instantiate.hpp"
+#include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
 #include "race/EnemyObj.hpp"
 #include "race/PlayerObj.hpp"
 #include "race/PlayerSet.hpp"
+#include "services/GameSound.hpp"
+#include "services/SoundManager.hpp"
 #include "services/StoreReview.hpp"
+#include "util/SaturatingInt.hpp"
 
 MF_REGISTER_COMPONENT(GameManager)
 
@@ -77,6 +81,7 @@ mf::Routine GameManager::StartRoutineBody() {
         co_return;
     }
     _core = core;
+    ReportSounds(*container);
     co_await core->CoInit();
     if (!core->HasServices()) co_return;  // CoInit has logged why
     LevelABTest();
@@ -84,6 +89,17 @@ mf::Routine GameManager::StartRoutineBody() {
     _level = core->saveData().levelIndex;
     LevelIndexUpdate(0);
     LevelLoad();
+}
+
+void GameManager::ReportSounds(mf::SceneObject& container) {
+    auto* report = engine().FindModule<GameReport>();
+    auto* sound = container.GetComponent<Orbel::SoundManager>();
+    if (!report || !sound) return;
+    mf::Engine* e = &engine();
+    sound->onStarted = [report, e](const std::string& clip) {
+        auto* audio = e->FindModule<mf::AudioSystem>();
+        report->SoundStarted(e->time().frameCount, clip, audio && audio->deviceOpen());
+    };
 }
 
 void GameManager::Update() {
@@ -100,7 +116,7 @@ void GameManager::LevelABTest() {
 }
 
 void GameManager::LevelIndexUpdate(int lv) {
-    _level += lv;
+    _level = Orbel::SaturatingAdd(_level, lv);
     if (!_core || !_core->HasServices()) return;
     _core->saveData().levelIndex = _level;
     _core->saveData().Save();
@@ -181,6 +197,7 @@ void GameManager::LevelComplete(float completeTime) {
     } else {
         SetObjectActive(_levelFailedPanel.Get(), true);
     }
+    Orbel::GameSound::Play(won ? Orbel::GameSound::WON : Orbel::GameSound::LOST);
     if (auto* report = engine().FindModule<GameReport>())
         report->LevelComplete(time().frameCount, _level, !won, completeTime);
     StartRoutine(LevelLoadAd(won ? 1 : 0));
@@ -217,9 +234,9 @@ mf::Routine GameManager::LevelLoadAd(int lv) {
     // The surprise skin (after won level numbers 3, 7, 11, ...) and the one-time store review
     // come before the interstitial. Without a surprise panel in the scene no skin is offered.
     Orbel::SaveData& save = core->saveData();
-    if (SurprisePanel && lv == 1 && (save.levelIndex + 1) % SURPRISE_LEVEL_STEP == 0 &&
+    if (SurprisePanel && lv == 1 && (int64_t{save.levelIndex} + 1) % SURPRISE_LEVEL_STEP == 0 &&
         core->adManager().RewardedReady()) {
-        save.surpriseSkinIndex += 1;
+        save.surpriseSkinIndex = Orbel::SaturatingAdd(save.surpriseSkinIndex, 1);
         if (PlayerSet* set = _currentPlayerSet.Get()) set->gameObject().SetActive(false);
         SurprisePanel->gameObject().SetActive(true);
         SurprisePanel->SetSkin(save.surpriseSkinIndex);
@@ -252,6 +269,7 @@ void GameManager::ShowRewardedSurprise(int no) {
         save.currentSkinIndex = no;
         save.surpriseSkinIndex = no;
         save.Save();
+        Orbel::GameSound::Play(Orbel::GameSound::REWARD);
         gm->SendAdComplete("Surprise");
         if (::SurprisePanel* panel = gm->SurprisePanel.Get()) panel->ClosePanel();
         gm->ToNextLevel(1);
@@ -262,7 +280,7 @@ void GameManager::GameRewardAB() {
     if (!_core || !_core->HasServices()) return;
     std::optional<std::string> slot = _core->GetTestGroup(1);
     int k = slot && (*slot == START1_SUPPORT_ON || *slot == START1_SUPPORT_OFF) ? 1 : 3;
-    int levelIndex = _core->saveData().levelIndex;
+    int64_t levelIndex = _core->saveData().levelIndex;
     if (levelIndex != 0 && (levelIndex + 1) % k == 0 && slot != SUPPORT_ON) SetGameRewardEvent();
 }
 
@@ -293,7 +311,10 @@ void GameManager::ShowGameReward() {
     mf::Ref<GameManager> self(this);
     mf::Engine* e = &engine();
     _core->adManager().ShowRewarded(nullptr, [self, e](AdManager::ErrorType error) {
-        if (GameManager* gm = self.Get(); gm && error == AdManager::ErrorType::None) gm->rewardType.Invoke();
+        if (GameManager* gm = self.Get(); gm && error == AdManager::ErrorType::None) {
+            Orbel::GameSound::Play(Orbel::GameSound::REWARD);
+            gm->rewardType.Invoke();
+        }
         e->time().timeScale = 1;
     });
 }

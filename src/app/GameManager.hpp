@@ -116,6 +116,8 @@ public:
 
 private:
     void CreateLevel();
+    // Writes every sound the container's manager starts into the --report file, when there is one.
+    void ReportSounds(mf::SceneObject& container);
     void SendLevelEvent(bool start, int seconds);
     void SendAdComplete(const char* placement);
 

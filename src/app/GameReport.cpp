@@ -29,6 +29,11 @@ void GameReport::LevelComplete(long long frame, int level, bool lost, float seco
               ", \"time\": " + mf::FormatNumber(seconds) + "}");
 }
 
+void GameReport::SoundStarted(long long frame, const std::string& clip, bool device) {
+    WriteLine("{\"frame\": " + std::to_string(frame) + ", \"event\": \"sound\", \"clip\": " + mf::Json(clip).dump() +
+              ", \"device\": " + (device ? "true" : "false") + "}");
+}
+
 void GameReport::WriteLine(const std::string& line) {
     if (!file_) return;
     std::fputs(line.c_str(), file_);

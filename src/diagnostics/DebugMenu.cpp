@@ -13,6 +13,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "services/GameSound.hpp"
 
 namespace Orbel {
 
@@ -46,6 +47,11 @@ void DebugMenu::Init(Core& core) {
     if (mf::Toggle* toggle = _fpsToggle.Get()) {
         toggle->SetIsOnWithoutNotify(false);
         toggle->onValueChanged.AddListener([this](bool on) { OnToggleFpsView(on); });
+    }
+    if (mf::Toggle* toggle = _soundToggle.Get()) {
+        GameSound* sound = core.GetComponent<GameSound>();
+        toggle->SetIsOnWithoutNotify(!sound || !sound->Muted());
+        toggle->onValueChanged.AddListener([this](bool on) { OnToggleSound(on); });
     }
     Bind(_mediationDebuggerButton, [this] { OnClickMediationDebugger(); });
     Bind(_bgDebuggerButton, [this] { OnClickBGDebugger(); });
@@ -97,6 +103,16 @@ void DebugMenu::RefreshResolution() {
 
 void DebugMenu::OnToggleFpsView(bool on) {
     if (_core) _core->SetEnableFpsView(on);
+}
+
+void DebugMenu::OnToggleSound(bool on) {
+    GameSound* sound = _core ? _core->GetComponent<GameSound>() : nullptr;
+    if (!sound) {
+        mf::Log::Warning("DebugMenu: the service container has no GameSound; the sound switch does nothing");
+        return;
+    }
+    sound->SetMuted(!on);
+    mf::Log::Info(on ? "Sound ON" : "Sound OFF");
 }
 
 void DebugMenu::OnClickMediationDebugger() {

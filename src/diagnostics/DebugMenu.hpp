@@ -3,7 +3,7 @@
 // canvas the first time the tap code matches and only shown and hidden afterwards. It shows the
 // application, build and engine versions, the six remote test groups and the screen resolution,
 // and has switches for the frame-rate label, the ad SDK's mediation debugger, the background,
-// the play-screen interface and a triple time scale, and buttons that end the running level as
+// the play-screen interface, the sound and a triple time scale, and buttons that end the running level as
 // won or as lost. Its switches keep their state while it is hidden; it never resets them.
 #include <string>
 
@@ -34,6 +34,7 @@ public:
     mf::Ref<mf::Text> _resolutionText;
     mf::Ref<mf::Text> _testGroupText;
     mf::Ref<mf::Toggle> _fpsToggle;
+    mf::Ref<mf::Toggle> _soundToggle;  // on while the game makes sound; the player's choice is kept
     mf::Ref<mf::Button> _mediationDebuggerButton;
     mf::Ref<mf::Button> _bgDebuggerButton;
     mf::Ref<mf::Button> _uiDebuggerButton;
@@ -49,6 +50,7 @@ public:
         v("_resolutionText", _resolutionText);
         v("_testGroupText", _testGroupText);
         v("_fpsToggle", _fpsToggle);
+        v("_soundToggle", _soundToggle);
         v("_mediationDebuggerButton", _mediationDebuggerButton);
         v("_bgDebuggerButton", _bgDebuggerButton);
         v("_uiDebuggerButton", _uiDebuggerButton);
@@ -67,6 +69,7 @@ public:
     void Update() override;
 
     void OnToggleFpsView(bool on);
+    void OnToggleSound(bool on);
     void OnClickMediationDebugger();
     void OnClickBGDebugger();
     void OnClickUIDebugger();

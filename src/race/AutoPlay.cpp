@@ -32,15 +32,6 @@ const bool policyFlagRegistered = mf::HostExtensions::AddFlag(
                                                " takes bot, never or random, not '" + v + "'";
      }});
 
-// After the game's own set-up, so the bot sees the same engine a player would.
-const bool stepRegistered = mf::HostExtensions::AddSetupStep(950, [](mf::Engine& engine, const mf::HostOptions& o) {
-    if (engine.FindModule<AutoPlay>()) return;
-    if (auto name = o.Value(AutoPlay::POLICY_FLAG))
-        engine.AddModule<AutoPlay>(AutoPlay::ParsePolicy(*name).value_or(AutoPlay::Policy::Bot));
-    else if (o.Has(AutoPlay::FLAG))
-        engine.AddModule<AutoPlay>();
-});
-
 bool SameLetter(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
@@ -67,6 +58,14 @@ AutoPlay::AutoPlay(Policy policy) : policy_(policy) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     };
+}
+
+void AutoPlay::AddIfAsked(mf::Engine& engine, const mf::HostOptions& o) {
+    if (engine.FindModule<AutoPlay>()) return;
+    if (auto name = o.Value(POLICY_FLAG))
+        engine.AddModule<AutoPlay>(ParsePolicy(*name).value_or(Policy::Bot));
+    else if (o.Has(FLAG))
+        engine.AddModule<AutoPlay>();
 }
 
 std::optional<AutoPlay::Policy> AutoPlay::ParsePolicy(const std::string& name) {
@@ -141,7 +140,7 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     std::string line = "autoplay: level ";
     const mf::TemplateRef* played = nullptr;
     if (gm) {
-        line += std::to_string(gm->level() + 1);
+        line += std::to_string(static_cast<long long>(gm->level()) + 1);
         line += gm->lose ? " lost" : " won";
         played = gm->TemplateForLevel(gm->level());
     } else {

@@ -20,6 +20,8 @@
 #include "platform/core/Ref.hpp"
 
 namespace mf {
+class Engine;
+struct HostOptions;
 class SceneObject;
 }
 
@@ -67,6 +69,8 @@ public:
 
     // "bot", "never" or "random"; nullopt for any other text.
     static std::optional<Policy> ParsePolicy(const std::string& name);
+    // The bot --autoplay or --autoplay-policy asks for, unless the engine has one already.
+    static void AddIfAsked(mf::Engine& engine, const mf::HostOptions& options);
     static const char* PolicyName(Policy policy);
     Policy policy() const { return policy_; }
 

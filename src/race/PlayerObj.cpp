@@ -26,6 +26,7 @@
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
 #include "race/Utility.hpp"
+#include "services/GameSound.hpp"
 
 MF_REGISTER_COMPONENT(PlayerObj)
 
@@ -146,13 +147,15 @@ void PlayerObj::UpdateMeshAnimation() {
         .SetEase(mf::Ease::InOutBounce)
         .Restart();
     if (_particle) _particle->Play();
+    Orbel::GameSound::Play(Orbel::GameSound::SWAP);
     RaceHaptics::Play(*this, mf::HapticType::MediumImpact);
     ShowPraise();
 }
 
 void PlayerObj::ShowPraise() {
     GameManager* gm = gameManager();
-    if (!gm) return;
+    // Once the rival has won, praise would stand beside the failed panel's "Try again!".
+    if (!gm || gm->lose) return;
     std::optional<std::string> variant = gm->PrasiseABTest();
     if (!variant) return;
     if (*variant == PRAISE_TEXT_VARIANT) {
@@ -193,10 +196,14 @@ void PlayerObj::OnTriggerEnter(mf::Collider& other) {
     if (o.CompareTag("GoalJump") && !IsDestroyPending()) OnGoalJump(other);
     if (o.CompareTag("GoalGame")) OnGoalGame(other);
     if (o.CompareTag("Gem")) OnGem(other);
+    if (o.CompareTag("PoolWater")) Orbel::GameSound::Play(Orbel::GameSound::WATER_IN);
 }
 
 void PlayerObj::OnGoal() {
-    if (!IsLost() && _playerSet) _playerSet->GoalEffect();
+    if (!IsLost()) {
+        if (_playerSet) _playerSet->GoalEffect();
+        Orbel::GameSound::Play(Orbel::GameSound::GOAL);
+    }
     if (_constantForce) _constantForce->SetTorque({0, 0, 0});
     if (_rigidBody) _rigidBody->SetUseGravity(true);
     if (_levelManager) _levelManager->ShowLevelComplete();
@@ -228,6 +235,7 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
             StartRoutine(goal->ChangeVcam());
         }
         if (_playerSet) _playerSet->GoalEffect();
+        Orbel::GameSound::Play(Orbel::GameSound::GOAL);
         SetTrail(true);
         if (keyCanvas) mf::Tweens::LocalMoveY(keyCanvas->transform(), -300, 1);
     }
@@ -251,6 +259,7 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
     const mf::Vector3 origin = transform().position();
     if (other && other->parent()) scene.Destroy(other->parent());
     int packets = GoalGameCup::Packets(amount);
+    int sent = 0;
     mf::Log::Info("GoalGemGet: the cup of " + std::to_string(amount) + " gems pays " + std::to_string(packets) +
                   " packets of " + std::to_string(GoalGameCup::PACKET));
     // The boot hides the counter: the race still ends, and the packets are not counted.
@@ -259,6 +268,8 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
         float x = random().Range(-10.0f, 10.0f);
         float y = random().Range(-8.0f, 8.0f);
         if (counter) counter->MoveCountGem(GoalGameCup::PACKET, origin + mf::Vector3{x, y, 0});
+        // Each packet rings a little higher, over the ones before it.
+        Orbel::GameSound::Play(Orbel::GameSound::GEM, 1.0f + 0.02f * static_cast<float>(sent++ % 25), false);
         RaceHaptics::Play(*this, mf::HapticType::LightImpact);
         --packets;
         co_await mf::Seconds(PAYOUT_PACKET_SECONDS);
@@ -276,6 +287,7 @@ void PlayerObj::OnGem(mf::Collider& trigger) {
     gameObject().scene().Destroy(gem);
     if (mf::SceneObject* counter = gameObject().scene().Find("GemCounter"))
         if (auto* gems = counter->GetComponent<GemGet>()) gems->MoveCountGem(1, t.transform().position());
+    Orbel::GameSound::Play(Orbel::GameSound::GEM);
     RaceHaptics::Play(*this, mf::HapticType::LightImpact);
 }
 
@@ -292,6 +304,7 @@ void PlayerObj::OnTriggerStay(mf::Collider& other) {
 void PlayerObj::OnTriggerExit(mf::Collider& other) {
     if (!other.gameObject().CompareTag("PoolWater")) return;
     mf::Log::Info("水から出た");
+    Orbel::GameSound::Play(Orbel::GameSound::WATER_OUT);
     if (_rigidBody) _rigidBody->SetDrag(_inWaterBeforeDrag);
     if (_waterSplashParticle) _waterSplashParticle->Stop();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Texts and fonts in English, Japanese or Chinese, chosen from the device's system language.
-// One text table is loaded at start-up (InitFromBuild, a host set-up step that runs before the
-// first scene loads); every look-up runs on the main thread. All members are static: there is
+// One text table is loaded at start-up (InitFromBuild, a row of the game's module table that runs
+// before the first scene loads); every look-up runs on the main thread. All members are static: there is
 // one set of texts for the process.
 //
 // A text table ("Localization/en", "ja", "cn") is read as lines in pairs, key then text; line

@@ -141,7 +141,8 @@ private:
 // One audio source on its own child object, and where its request stands.
 class SoundManager::Channel {
 public:
-    explicit Channel(mf::SceneObject& object) : object_(&object), source(object.AddComponent<mf::AudioSource>()) {}
+    Channel(SoundManager& owner, mf::SceneObject& object)
+        : owner_(&owner), object_(&object), source(object.AddComponent<mf::AudioSource>()) {}
 
     bool Busy() const { return playRequested || Playing; }
     bool Looping() const { return source && source->loop(); }
@@ -195,6 +196,7 @@ public:
                 source->SetClip(Clip->audioClip);
                 source->Play();
                 Playing = true;
+                if (owner_->onStarted) owner_->onStarted(Clip->Name);
             }
         }
         if (!Playing) return;
@@ -242,6 +244,7 @@ public:
     }
 
 private:
+    SoundManager* owner_;  // owns the channel, so it outlives it
     mf::Ref<mf::SceneObject> object_;
 
 public:
@@ -270,11 +273,11 @@ SoundManager::~SoundManager() {
 void SoundManager::Awake() {
     for (int i = 0; i < 2; ++i) {
         auto* object = engine().scene().CreateObject("BgmChannel" + std::to_string(i), &gameObject());
-        bgmChannels.push_back(std::make_unique<Channel>(*object));
+        bgmChannels.push_back(std::make_unique<Channel>(*this, *object));
     }
     for (int i = 0; i < std::max(0, seChannelCount); ++i) {
         auto* object = engine().scene().CreateObject("SeChannel" + std::to_string(i), &gameObject());
-        seChannels.push_back(std::make_unique<Channel>(*object));
+        seChannels.push_back(std::make_unique<Channel>(*this, *object));
     }
     clipManager = std::make_unique<ClipManager>(mf::AsyncResourceLoader::Of(engine()), assetRootPath, clipCacheSize);
     instance_ = this;
@@ -325,9 +328,17 @@ void SoundManager::StopBgm(float fadeDuration) { SwitchBgm(std::nullopt, 0, true
 void SoundManager::SwitchBgm(const std::optional<std::string>& name, float volume, bool loop, float fadeOutDuration,
                              float fadeInDuration, float overlapDuration, bool ignoreSame) {
     if (bgmChannels.size() != 2 || !clipManager) return;  // disposed
+    if (ignoreSame && name == BgmName()) return;
+    if (bgmReserved && overlapDuration != OverlapDurationUntilEnd) {
+        // A reserved track waits, paused, on the current channel while the track that was
+        // playing goes on on the other one: a stop or a switch now is meant for what the player
+        // hears, so the reservation is dropped and the playing track becomes the current one.
+        bgmChannels[1 - nextBgmChannelIndex]->StopImmediately();
+        nextBgmChannelIndex = 1 - nextBgmChannelIndex;
+        bgmReserved = false;
+    }
     Channel& current = *bgmChannels[1 - nextBgmChannelIndex];
     Channel& next = *bgmChannels[nextBgmChannelIndex];
-    if (ignoreSame && name == BgmName()) return;
     if (overlapDuration == OverlapDurationUntilEnd) {
         bgmReserved = true;
         fadeOutDuration = 0;

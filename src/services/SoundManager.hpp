@@ -4,6 +4,7 @@
 // taking over a busy one, levels in decibels, and a reference-counted cache of clips loaded
 // asynchronously from a resource folder that drops the least recently requested clips first.
 // Requests never wait for loading: a channel holds its request until its clip arrives.
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -78,6 +79,10 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    // Told a clip's name whenever a channel's source starts it: what is heard, not what was
+    // asked for (refused, dropped and failed requests never reach it). For tools and tests.
+    std::function<void(const std::string& name)> onStarted;
 
     int32_t seChannelCount = 4;
     float masterVolume = 0;

@@ -27,6 +27,9 @@ struct Request {
     std::vector<Error> ends;
 };
 
+// Events the sequences have sent to the manager (adapter events, requests, timeouts), over all seeds.
+long long eventsSent = 0;
+
 class AdManagerRandomTest : public mf::test::EngineFixture {
 protected:
     const std::vector<Callback> events = {
@@ -47,17 +50,22 @@ protected:
         ScriptedAdapter* adapter = nullptr;
         std::vector<std::unique_ptr<Request>> requests;
         bool windingDown = false;
+        int violations = 0;
+        size_t firstOpen = 0;  // requests before it have ended and been checked
 
         // A request; its onEnd sometimes asks for the next ad at once, as a placement chain would.
         std::function<void(bool)> request = [&](bool rewarded) {
             requests.push_back(std::make_unique<Request>());
             Request* r = requests.back().get();
             bool chain = pick(6) == 0;
-            auto begin = [r] { ++r->begins; };
+            // A second begin or end may come long after the request was last looked at.
+            auto begin = [&, r] { violations += ++r->begins > 1; };
             auto end = [&, r, chain](Error e) {
                 r->ends.push_back(e);
+                violations += r->ends.size() > 1;
                 if (chain && !windingDown) request(pick(2) == 0);
             };
+            ++eventsSent;
             r->returned = rewarded ? ads.ShowRewarded(begin, end) : ads.ShowInterstitial(begin, end);
             r->accepted = r->returned == Error::None;
         };
@@ -65,16 +73,16 @@ protected:
         auto check = [&](int step) {
             int s = static_cast<int>(ads.State());
             ASSERT_TRUE(s >= 0 && s <= 6) << "step " << step;
+            ASSERT_EQ(violations, 0) << "a request began or ended twice, by step " << step;
             int open = 0;
-            for (size_t i = 0; i < requests.size(); ++i) {
+            for (size_t i = firstOpen; i < requests.size(); ++i) {
                 const Request& r = *requests[i];
-                ASSERT_LE(r.ends.size(), 1u) << "request " << i << " step " << step;
-                ASSERT_LE(r.begins, 1) << "request " << i;
                 if (!r.accepted) {
                     ASSERT_EQ(r.ends, std::vector<Error>{r.returned}) << "a refusal ends at once";
                     ASSERT_EQ(r.begins, 0);
                 }
                 if (r.accepted && r.ends.empty()) ++open;
+                if (i == firstOpen && !r.ends.empty()) ++firstOpen;
             }
             ASSERT_LE(open, 1) << "one show in flight, step " << step;
             if (ads.State() == State::Idle) {
@@ -99,9 +107,11 @@ protected:
             } else if (action < 60) {
                 Callback cb = events[pick(static_cast<int>(events.size()))];
                 adapter->Emit(cb);
-                if (pick(8) == 0) adapter->Emit(cb);  // doubled
+                ++eventsSent;
+                if (pick(8) == 0) adapter->Emit(cb), ++eventsSent;  // doubled
             } else if (action < 64) {
                 ads.OnTimeout();
+                ++eventsSent;
             } else if (action < 72) {
                 adapter->interstitialReady = pick(3) != 0;
                 adapter->rewardedReady = pick(3) != 0;
@@ -125,18 +135,21 @@ protected:
         // Abandon whatever is still in flight; then every request has had its one end.
         windingDown = true;
         ads.OnTimeout();
+        EXPECT_EQ(violations, 0) << "seed " << seed;
         for (size_t i = 0; i < requests.size(); ++i)
             EXPECT_EQ(requests[i]->ends.size(), 1u) << "request " << i << " seed " << seed;
     }
 };
 
 TEST_F(AdManagerRandomTest, EveryRequestEndsExactlyOnceAndTheStateStaysInTheTable) {
-    for (uint32_t seed = 1; seed <= 300; ++seed) {
+    eventsSent = 0;
+    for (uint32_t seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         mf::LogCapture quiet;
-        RunSequence(seed, 1500);
+        RunSequence(seed, 4000);
         if (HasFatalFailure()) return;
     }
+    EXPECT_GE(eventsSent, 1000000);
 }
 
 }  // namespace

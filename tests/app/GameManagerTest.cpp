@@ -1,6 +1,7 @@
 // The level flow over the whole boot: level choice, win and loss, the result panels, the
 // analytics events and the in-race reward offers.
 #include <algorithm>
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,6 +105,28 @@ TEST_F(GameManagerTest, AWonLevelAdvancesAndALostOneRepeatsWithTheSameTemplate) 
     EXPECT_THAT(EventParams("level_start", 1), ElementsAre("index=1", ::testing::StartsWith("time=")));
     EXPECT_THAT(EventParams("level_start", 2), ElementsAre("index=1", ::testing::StartsWith("time=")));
 }
+
+constexpr int32_t MAX_LEVEL = std::numeric_limits<int32_t>::max();
+
+class LargestLevelTest : public GameManagerTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(LargestLevelTest, AWonLevelNeverTakesTheNumberPastItsLargestValue) {
+    WriteSave(R"({"levelIndex":)" + std::to_string(GetParam()) + "}");
+    BootToLevel();
+    ASSERT_EQ(gm->level(), GetParam());
+    const std::string played = LevelName();
+    levelManager()->ShowLevelComplete();
+    ASSERT_TRUE(StepUntil([&] { return !completePanel->activeSelf(); }));
+    StepFrames(6);
+    EXPECT_EQ(gm->level(), MAX_LEVEL);
+    EXPECT_EQ(SavedRecord().levelIndex, MAX_LEVEL);
+    EXPECT_EQ(EventParams("level_start", 1)[0], "index=" + std::to_string(MAX_LEVEL));
+    if (GetParam() == MAX_LEVEL) {
+        EXPECT_EQ(LevelName(), played);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NearTheEnd, LargestLevelTest, ::testing::Values(MAX_LEVEL - 1, MAX_LEVEL));
 
 TEST_F(GameManagerTest, LevelEventsCarryTruncatedTimesAndFollowTheUserProperties) {
     WriteSave(R"({"playTime":100.2})");

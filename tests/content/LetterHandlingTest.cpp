@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/assets/Instantiate.hpp"
@@ -52,10 +53,7 @@ class Trial : public mf::test::EngineFixture {
 public:
     void TestBody() override {}
     Trial() {
-        engine.AddModule<mf::Resources>(MARROWFEN_SOURCE_DIR "/assets");
-        engine.AddModule<mf::Tweens>();
-        engine.AddModule<mf::VirtualCameraSelector>();
-        engine.AddModule<mf::Physics>();
+        EngineModules::AddRace(engine, MARROWFEN_SOURCE_DIR "/assets");
         scene().CreateObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
         scene().CreateObject("LevelManager")->AddComponent<LevelManager>();
     }

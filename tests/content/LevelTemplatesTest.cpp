@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/assets/Instantiate.hpp"
@@ -124,10 +125,7 @@ bool Under(const mf::SceneObject* o, const std::string& ancestor) {
 class LevelTemplatesTest : public mf::test::EngineFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     LevelTemplatesTest() {
-        engine.AddModule<mf::Resources>(MARROWFEN_SOURCE_DIR "/assets");
-        engine.AddModule<mf::Tweens>();
-        engine.AddModule<mf::VirtualCameraSelector>();
-        engine.AddModule<mf::Physics>();
+        EngineModules::AddRace(engine, MARROWFEN_SOURCE_DIR "/assets");
         mf::SceneObject* gm = scene().CreateObject("GameManager");
         gm->AddComponent<GameManager>()->SetEnabled(false);
     }

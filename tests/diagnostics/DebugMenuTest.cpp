@@ -14,6 +14,7 @@
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "services/GameSound.hpp"
 
 namespace mf::test {
 namespace {
@@ -110,6 +111,20 @@ TEST_F(DebugMenuTest, TheFpsSwitchStartsOffLikeTheLabelAndShowsIt) {
     EXPECT_TRUE(label->enabled());
     Press(menu->_fpsToggle);
     EXPECT_FALSE(label->enabled());
+}
+
+TEST_F(DebugMenuTest, TheSoundSwitchShowsAndKeepsThePlayersMute) {
+    Boot();
+    auto* sound = core->GetComponent<Orbel::GameSound>();
+    ASSERT_NE(sound, nullptr);
+    Orbel::DebugMenu* menu = OpenMenu();
+    EXPECT_TRUE(menu->_soundToggle->isOn());
+    Press(menu->_soundToggle);
+    EXPECT_TRUE(sound->Muted());
+    EXPECT_EQ(storage->prefs().GetInt(Orbel::GameSound::MUTED_KEY), 1);
+    Press(menu->_soundToggle);
+    EXPECT_FALSE(sound->Muted());
+    EXPECT_EQ(storage->prefs().GetInt(Orbel::GameSound::MUTED_KEY), 0);
 }
 
 TEST_F(DebugMenuTest, TheTimeSwitchGoesBetweenOneAndThreeAndFromAnyOtherScaleToThree) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -35,7 +36,7 @@ protected:
         args.insert(args.end(), flags.begin(), flags.end());
         auto options = mf::CommandLine::Parse(args);
         EXPECT_TRUE(static_cast<bool>(options));
-        EXPECT_TRUE(mf::HostSetup::Prepare(engine, *options));
+        EXPECT_TRUE(mf::HostSetup::Prepare(engine, *options, EngineModules::AddGame));
         return engine.AddModule<StallWatchdog>(limits);
     }
     void Play(double seconds, double dt = FRAME) {

@@ -38,18 +38,22 @@ def info(name, ident, y, height):
                                                       text("", 38)]}
 
 
-def main():
-    toggle = {"name": "FpsToggle", "id": "fpsToggle", "components": [
-        rect((0.5, 1), (0.5, 1), (-240, -1010), (440, 110)),
+def switch(name, ident, check, caption, x, y, on):
+    return {"name": name, "id": ident, "components": [
+        rect((0.5, 1), (0.5, 1), (x, y), (440, 110)),
         {"type": "Image", "fields": {"color": [0.85, 0.88, 0.92, 1], "raycastTarget": True}},
-        {"type": "Toggle", "fields": {"isOn": False, "graphic": {"ref": "fpsCheck", "component": "Image"}}}],
+        {"type": "Toggle", "fields": {"isOn": on, "graphic": {"ref": check, "component": "Image"}}}],
         "children": [
-            {"name": "Check", "id": "fpsCheck", "components": [rect((0, 0.5), (0, 0.5), (55, 0), (60, 60)),
-                                                              {"type": "Image", "fields": {"color": [0.2, 0.7, 0.3, 1],
-                                                                                           "raycastTarget": False}}]},
-            {"name": "Label", "components": [rect((0, 0), (1, 1), (40, 0), (-80, 0)), text("FPS", 40, INK, "MiddleCenter")]}]}
+            {"name": "Check", "id": check, "components": [rect((0, 0.5), (0, 0.5), (55, 0), (60, 60)),
+                                                         {"type": "Image", "fields": {"color": [0.2, 0.7, 0.3, 1],
+                                                                                      "raycastTarget": False}}]},
+            {"name": "Label", "components": [rect((0, 0), (1, 1), (40, 0), (-80, 0)), text(caption, 40, INK, "MiddleCenter")]}]}
+
+
+def main():
     controls = [
-        toggle,
+        switch("SoundToggle", "soundToggle", "soundCheck", "Sound", -240, -880, True),
+        switch("FpsToggle", "fpsToggle", "fpsCheck", "FPS", -240, -1010, False),
         button("MediationDebuggerButton", "mediation", "Mediation", 240, -1010),
         button("BGButton", "bgButton", "BG", -240, -1140),
         button("UIButton", "uiButton", "UI", 240, -1140),
@@ -71,6 +75,7 @@ def main():
             "_resolutionText": {"ref": "resolution", "component": "Text"},
             "_testGroupText": {"ref": "testGroups", "component": "Text"},
             "_fpsToggle": {"ref": "fpsToggle", "component": "Toggle"},
+            "_soundToggle": {"ref": "soundToggle", "component": "Toggle"},
             "_mediationDebuggerButton": {"ref": "mediation", "component": "Button"},
             "_bgDebuggerButton": {"ref": "bgButton", "component": "Button"},
             "_uiDebuggerButton": {"ref": "uiButton", "component": "Button"},

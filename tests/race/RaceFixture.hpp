@@ -1,8 +1,9 @@
 #pragma once
-// A headless engine with what a race needs (resources, physics, tweens, cameras) and helpers to
-// build a level or a small course around the real racer set.
+// A headless engine with the race rows of the game's module table (resources, tweens, physics,
+// cameras, haptics) and helpers to build a level or a small course around the real racer set.
 #include <string>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/assets/Instantiate.hpp"
@@ -23,11 +24,9 @@ namespace race_test {
 class RaceFixture : public mf::test::EngineFixture {
 protected:
     RaceFixture() {
-        engine.AddModule<mf::Resources>(MARROWFEN_SOURCE_DIR "/assets");
-        engine.AddModule<mf::Tweens>();
-        engine.AddModule<mf::VirtualCameraSelector>();
-        physics = &engine.AddModule<mf::Physics>();
-        haptics = &engine.AddModule<mf::Haptics>(engine);
+        EngineModules::AddRace(engine, MARROWFEN_SOURCE_DIR "/assets");
+        physics = engine.FindModule<mf::Physics>();
+        haptics = engine.FindModule<mf::Haptics>();
     }
     ~RaceFixture() override { scene().Clear(); }
 

@@ -1,6 +1,7 @@
 #include "security/HostedGame.hpp"
 
 #include "app/Core.hpp"
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
@@ -31,7 +32,7 @@ bool HostedGame::Start(const std::vector<std::string>& args) {
         error = "input script refused";
         return false;
     }
-    if (!HostSetup::Prepare(*e, *options)) {
+    if (!HostSetup::Prepare(*e, *options, EngineModules::AddGame)) {
         error = "scene refused";
         return false;
     }

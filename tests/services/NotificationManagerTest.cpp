@@ -1,12 +1,19 @@
 #include "services/NotificationManager.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
 #include "persistence/SaveData.hpp"
 #include "platform/sdk/FakeNotificationService.hpp"
+#include "platform/host/CommandLine.hpp"
+#include "platform/host/HostSetup.hpp"
+#include "platform/sdk/LocalNotificationService.hpp"
 #include "platform/sdk/NotificationServiceHost.hpp"
+#include "app/EngineModules.hpp"
 #include "platform/storage/Storage.hpp"
 #include "services/LocalizationManager.hpp"
 #include "support/EngineFixture.hpp"
@@ -239,6 +246,28 @@ TEST_F(NotificationManagerTest, WithoutAServiceInitWarnsAndSchedulesNothing) {
     EXPECT_TRUE(log.ContainsSubstring("no notification service"));
     EXPECT_EQ(record.notificationDays, 0);
     EXPECT_EQ(manager->GetRespondedNotificationId(), std::nullopt);
+}
+
+TEST(OpenedFromNotificationFlag, StartsTheGameAsIfTheNotificationWasTapped) {
+    mf::test::TempDir data;
+    auto options = mf::CommandLine::Parse({"--headless", "--data-dir", data.str(), "--opened-from-notification", "7"});
+    ASSERT_TRUE(options) << options.error().message;
+    mf::Engine engine(1);
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    ASSERT_TRUE(mf::HostSetup::Prepare(engine, *options, EngineModules::AddGame));
+    auto* manager = engine.scene().CreateObject("Notifications")->AddComponent<NotificationManager>();
+    EXPECT_EQ(manager->GetRespondedNotificationId(), "7");
+}
+
+TEST(OpenedFromNotificationFlag, TheGameReportsTheOpeningNotification) {
+    mf::test::TempDir data;
+    std::string log = (data / "run.log").string();
+    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --frames 2 --data-dir " + data.str() +
+                      " --opened-from-notification 7 --log-file " + log + " 2>/dev/null >/dev/null";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_NE(mf::test::ReadFile(log).find("opened from a notification with intent data 7"), std::string::npos);
 }
 
 }  // namespace

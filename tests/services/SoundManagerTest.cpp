@@ -225,6 +225,33 @@ TEST_F(SoundManagerTest, ReservedBgmWaitsForALoopingTrackToBeStopped) {
     EXPECT_EQ(ClipOn("BgmChannel1"), "B");
 }
 
+TEST_F(SoundManagerTest, AStopOrASwitchWhileATrackIsReservedEndsWhatPlaysAndDropsTheReservation) {
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "StopBgm" : "PlayBgm");
+        Start();
+        sound->PlayBgm("Loop");
+        Tick(2);
+        sound->ReserveBgm("B");
+        Tick();
+        if (stop)
+            sound->StopBgm(0.5f);
+        else
+            sound->PlayBgm("A", 0, true, 0.5f);
+        // What the two channels play, in channel order, with "" for a silent one.
+        auto heard = [&] { return ClipOn("BgmChannel0") + ClipOn("BgmChannel1"); };
+        bool bPlayed = false;
+        for (int tick = 0; tick < 32; ++tick) {
+            Tick();
+            bPlayed |= heard().find('B') != std::string::npos;
+        }
+        EXPECT_FALSE(bPlayed);
+        EXPECT_EQ(heard(), stop ? "" : "A");
+        EXPECT_EQ(sound->BgmPlaying(), !stop);
+        sound->StopAll(true);
+        Tick();
+    }
+}
+
 TEST_F(SoundManagerTest, StopSeWithoutADurationEndsTheSoundAtTheNextUpdate) {
     Start();
     sound->PlaySe("Two");

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/device/Haptics.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/VirtualCamera.hpp"
 #include "platform/render/VirtualCameraSelector.hpp"
@@ -22,11 +22,7 @@ HeadlessRace::HeadlessRace(const std::string& assetsDir, uint64_t seed) : engine
     // The virtual clock is the only clock: real-time waits follow it, as in a headless run.
     e.time().realClock = [&e] { return e.time().unscaledTime; };
     e.application().assetsPath = assetsDir;
-    e.AddModule<mf::Resources>(assetsDir);
-    e.AddModule<mf::Tweens>();
-    e.AddModule<mf::VirtualCameraSelector>();
-    e.AddModule<mf::Physics>();
-    e.AddModule<mf::Haptics>(e);
+    EngineModules::AddRace(e, assetsDir);
     mf::SceneObject* gm = e.scene().CreateObject("GameManager");
     gameManager_ = gm->AddComponent<GameManager>();
     gameManager_->SetEnabled(false);

@@ -14,6 +14,7 @@
 
 #include "FlakyAdNetwork.hpp"
 #include "app/Core.hpp"
+#include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
 #include "persistence/SaveData.hpp"
@@ -181,7 +182,7 @@ SoakResult SoakRun::Run() {
         mf::Log::ExchangeSink(previousSink);
         return result;
     }
-    if (!mf::HostSetup::Prepare(engine, *options)) {
+    if (!mf::HostSetup::Prepare(engine, *options, EngineModules::AddGame)) {
         fail("the main scene did not load");
         mf::Log::ExchangeSink(previousSink);
         return result;

@@ -13,6 +13,13 @@ Engine::~Engine() {
     modules_.clear();
 }
 
+std::vector<const EngineModule*> Engine::Modules() const {
+    std::vector<const EngineModule*> list;
+    list.reserve(modules_.size());
+    for (const auto& m : modules_) list.push_back(m.get());
+    return list;
+}
+
 void Engine::Frame(double unscaledDelta) {
     // 1. time
     unscaledDelta = std::max(0.0, unscaledDelta);

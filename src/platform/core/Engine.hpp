@@ -61,6 +61,8 @@ public:
         auto it = moduleIndex_.find(std::type_index(typeid(M)));
         return it == moduleIndex_.end() ? nullptr : static_cast<M*>(it->second);
     }
+    // The modules in the order their hooks run (the order they were added).
+    std::vector<const EngineModule*> Modules() const;
 
     // Runs one whole frame that took `unscaledDelta` seconds.
     void Frame(double unscaledDelta);

@@ -27,6 +27,9 @@ struct Culture {
     // The culture in effect for the process (main thread); invariant until a host sets it.
     static const Culture& Current();
     static void SetCurrent(Culture culture);
+    // Makes the application's culture current and logs it; a run does this as soon as the
+    // language and region are known, before any game code parses a number.
+    static void PutInEffect(const Application& app);
 
     // A decimal integer: optional white space around, an optional sign, digits only.
     // Nothing when the text is not such a number or does not fit.

@@ -3,18 +3,8 @@
 #include <SDL.h>
 
 #include "platform/core/Engine.hpp"
-#include "platform/host/HostExtensions.hpp"
-#include "platform/host/HostOptions.hpp"
 
 namespace mf {
-namespace {
-
-// Every engine a host starts gets the keyboard; SDL text input only in a window.
-const bool registered = HostExtensions::AddSetupStep(20, [](Engine& engine, const HostOptions& options) {
-    engine.AddModule<OnScreenKeyboard>(!options.headless);
-});
-
-}  // namespace
 
 OnScreenKeyboard& OnScreenKeyboard::Of(Engine& engine) {
     if (auto* keyboard = engine.FindModule<OnScreenKeyboard>()) return *keyboard;

@@ -5,11 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 
+#include "platform/core/PrintableText.hpp"
 #include "platform/core/SystemLanguage.hpp"
 #include "platform/host/HostExtensions.hpp"
+#include "platform/host/HostSetup.hpp"
 
 namespace mf {
 namespace {
@@ -21,6 +24,18 @@ struct Flag {
     // Applies the value; returns an empty string or the reason it is wrong.
     std::function<std::string(HostOptions&, const std::string&)> apply;
 };
+
+// The longest run the frame counter can count; a longer one would be converted to a frame
+// count that does not exist (zero frames, in practice).
+constexpr long long MAX_FRAMES = std::numeric_limits<long long>::max();
+bool FitsTheFrameCounter(double seconds) { return seconds / HostSetup::FRAME_SECONDS < 0x1p63; }
+
+// A whole number that does not fit its type.
+bool OutOfRange(const std::string& s) {
+    long long out = 0;
+    return !s.empty() && s.front() != '-' &&
+           std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc::result_out_of_range;
+}
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
@@ -69,6 +84,7 @@ const std::vector<Flag>& Flags() {
         {"--frames", "N", "stop after N frames",
          [](HostOptions& o, const std::string& v) {
              long long n = 0;
+             if (OutOfRange(v)) return "--frames " + v + " does not fit: at most " + std::to_string(MAX_FRAMES);
              if (!ParseNumber(v, n) || n < 0) return "--frames takes a non-negative integer, not '" + v + "'";
              if (o.seconds) return std::string("--frames and --seconds exclude each other");
              o.frames = n;
@@ -79,6 +95,9 @@ const std::vector<Flag>& Flags() {
              double s = 0;
              if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0)
                  return "--seconds takes a non-negative number, not '" + v + "'";
+             if (!FitsTheFrameCounter(s))
+                 return "--seconds " + v + " does not fit: a run counts at most " + std::to_string(MAX_FRAMES) +
+                        " frames of 1/60 s";
              if (o.frames) return std::string("--frames and --seconds exclude each other");
              o.seconds = s;
              return std::string();
@@ -146,6 +165,13 @@ const std::vector<Flag>& Flags() {
 }  // namespace
 
 Result<HostOptions> CommandLine::Parse(const std::vector<std::string>& args) {
+    // The reason quotes the flag or value as given; it is printed on a terminal.
+    Result<HostOptions> parsed = ParseFlags(args);
+    if (!parsed) return Error{parsed.error().typeName, PrintableText::Escape(parsed.error().message)};
+    return parsed;
+}
+
+Result<HostOptions> CommandLine::ParseFlags(const std::vector<std::string>& args) {
     HostOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -10,9 +10,13 @@ namespace mf {
 
 class CommandLine {
 public:
-    // The options, or an Error whose message says which flag or value is wrong.
+    // The options, or an Error whose message says which flag or value is wrong (with control
+    // characters of the value escaped).
     static Result<HostOptions> Parse(const std::vector<std::string>& args);
     static std::string Usage();
+
+private:
+    static Result<HostOptions> ParseFlags(const std::vector<std::string>& args);
 };
 
 }  // namespace mf

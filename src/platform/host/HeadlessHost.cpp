@@ -1,6 +1,5 @@
 #include "platform/host/HeadlessHost.hpp"
 
-
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/host/HostSetup.hpp"
@@ -20,13 +19,13 @@ long long HeadlessHost::RunFrames(Engine& engine, const HostOptions& o) {
     return n;
 }
 
-int HeadlessHost::Run(const HostOptions& o) {
+int HeadlessHost::Run(const HostOptions& o, ModuleTable modules) {
     Engine engine;
     // Real time since start-up is the virtual clock, so logs that print it repeat exactly.
     engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
     // A bad script stops the run before anything starts, like a bad flag.
     if (!HostSetup::InstallInputScript(engine, o)) return 2;
-    if (!HostSetup::Prepare(engine, o)) return 1;
+    if (!HostSetup::Prepare(engine, o, modules)) return 1;
     Log::Info("headless host: data " + engine.application().persistentDataPath + ", seed " +
               std::to_string(engine.random().Seed()));
     long long frames = RunFrames(engine, o);

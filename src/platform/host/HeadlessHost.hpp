@@ -13,7 +13,7 @@ public:
     static constexpr double FRAME_SECONDS = HostSetup::FRAME_SECONDS;
 
     // Sets up, runs until the run length is used up or the game asks to quit; the exit status.
-    static int Run(const HostOptions& options);
+    static int Run(const HostOptions& options, ModuleTable modules);
     // Runs frames on an engine that is already set up.
     static long long RunFrames(Engine& engine, const HostOptions& options);
 };

@@ -1,24 +1,20 @@
 #pragma once
-// How the parts of the engine layer outside host/ add command-line flags and set-up steps
-// without editing the host: register them from a static initialiser in their own file.
+// How the parts of the engine layer outside host/, and the game, add command-line flags without
+// editing the host: register them from a static initialiser in their own file.
 //
 //   static const bool registered = mf::HostExtensions::AddFlag(
 //       {"--ad-fill", "0..1", "fill rate of the local ad network", [](const std::string& v) {
 //            return ParseFill(v) ? std::string() : "--ad-fill takes a number from 0 to 1, not '" + v + "'";
 //        }});
-//   static const bool step = mf::HostExtensions::AddSetupStep(100, [](mf::Engine& e, const mf::HostOptions& o) {
-//       e.AddModule<AdNetwork>(o.Value("--ad-fill"));
-//   });
 //
 // The value of a registered flag is kept in HostOptions::values by its name ("" for a switch).
+// What a flag changes is read where the module it concerns is added: the game's table of
+// engine modules, which every host is handed (HostSetup::Prepare).
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace mf {
-
-class Engine;
-struct HostOptions;
 
 struct HostFlag {
     std::string name;
@@ -30,15 +26,8 @@ struct HostFlag {
 
 class HostExtensions {
 public:
-    using SetupStep = std::function<void(Engine&, const HostOptions&)>;
-
     static bool AddFlag(HostFlag flag);
-    // Steps run in ascending order, after the data folder and the resources are set up and
-    // before the main scene loads; equal orders run in registration order.
-    static bool AddSetupStep(int order, SetupStep step);
-
     static const std::vector<HostFlag>& Flags();
-    static void RunSetupSteps(Engine& engine, const HostOptions& options);
 };
 
 }  // namespace mf

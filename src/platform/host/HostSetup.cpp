@@ -7,9 +7,7 @@
 #include <cstdlib>
 
 #include "platform/assets/Instantiate.hpp"
-#include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/host/HostExtensions.hpp"
 #include "platform/input/InputScriptPlayer.hpp"
 #include "platform/storage/Storage.hpp"
 
@@ -42,7 +40,13 @@ static std::string EnvLocale() {
     return "";
 }
 
-bool HostSetup::Prepare(Engine& engine, const HostOptions& o) {
+Storage& HostSetup::AddStorage(Engine& engine, const HostOptions& o) {
+    auto& storage = engine.AddModule<Storage>(engine.mainThread(), Storage::ResolveDataDir(o.dataDir));
+    engine.application().persistentDataPath = storage.dataPath();
+    return storage;
+}
+
+bool HostSetup::Prepare(Engine& engine, const HostOptions& o, ModuleTable modules) {
     Application& app = engine.application();
     engine.random().SetSeed(o.seed ? *o.seed : Random::ClockSeed());
     ApplyLocale(app, EnvLocale());
@@ -59,10 +63,7 @@ bool HostSetup::Prepare(Engine& engine, const HostOptions& o) {
     app.headless = o.headless;
     app.platform = o.headless ? RuntimePlatform::LinuxHeadless : RuntimePlatform::LinuxPlayer;
     app.assetsPath = o.assetsDir;
-    auto& storage = engine.AddModule<Storage>(engine.mainThread(), Storage::ResolveDataDir(o.dataDir));
-    app.persistentDataPath = storage.dataPath();
-    engine.AddModule<Resources>(o.assetsDir);
-    HostExtensions::RunSetupSteps(engine, o);
+    modules(engine, o);
     return LoadScene(engine, MAIN_SCENE);
 }
 

@@ -73,7 +73,90 @@ std::string WindowedHost::ScreenshotPath(const HostOptions& o, long long frame) 
     return (p.parent_path() / (stem + p.extension().string())).string();
 }
 
-int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
+namespace {
+
+// What one windowed run holds while its frames go by.
+struct WindowedRun {
+    SDL_Window* window;
+    Engine& engine;
+    gl::GlRenderer& renderer;
+    const HostOptions& options;
+    bool virtualClock;
+    int drawW;
+    int drawH;
+};
+
+Vector2 ToScreen(const WindowedRun& run, Screen* screen, int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(run.window, &ww, &wh);
+    return screen ? screen->FromWindow(static_cast<float>(x), static_cast<float>(y), ww, wh)
+                  : Vector2{static_cast<float>(x), static_cast<float>(wh - y)};
+}
+
+void Resized(WindowedRun& run, Screen* screen) {
+    SDL_GL_GetDrawableSize(run.window, &run.drawW, &run.drawH);
+    run.renderer.SetViewport(run.drawW, run.drawH);
+    if (!screen) return;
+    screen->SetDisplaySize(run.drawW, run.drawH);
+    if (!run.options.screen) screen->SetResolution(run.drawW, run.drawH, false);
+}
+
+// Hands the window's pending events to the engine; false when the window was closed.
+bool PumpEvents(WindowedRun& run) {
+    Engine& engine = run.engine;
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        // Typing into an open on-screen keyboard comes first: its keys are not letter taps.
+        if (OnScreenKeyboard::Of(engine).HandleEvent(ev)) continue;
+        EventSystem* events = engine.FindModule<EventSystem>();
+        Screen* screen = engine.FindModule<Screen>();
+        switch (ev.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT && events)
+                    events->QueuePointerDown(ToScreen(run, screen, ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && events)
+                    events->QueuePointerUp(ToScreen(run, screen, ev.button.x, ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (events) events->QueuePointerMove(ToScreen(run, screen, ev.motion.x, ev.motion.y));
+                break;
+            case SDL_KEYDOWN:
+                if (auto* keyboard = engine.FindModule<KeyboardInput>(); keyboard && !ev.key.repeat)
+                    if (char c = LetterOf(ev.key.keysym.sym)) keyboard->QueueKey(c);
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !run.virtualClock) engine.SendApplicationPause(true);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.paused()) engine.SendApplicationPause(false);
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(run, screen);
+                break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+// Writes the picture of `frame` when the command line asks for it.
+void TakeScreenshot(const WindowedRun& run, long long frame) {
+    const auto& frames = run.options.screenshotFrames;
+    if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
+    std::string path = WindowedHost::ScreenshotPath(run.options, frame);
+    if (run.renderer.SavePng(path)) Log::Info("screenshot " + path);
+}
+
+// Real time: waits out the rest of the frame at the game's target frame rate.
+void Pace(const WindowedRun& run, std::chrono::steady_clock::time_point frameBegan) {
+    int target = run.engine.application().targetFrameRate;
+    if (run.virtualClock || target <= 0) return;
+    std::this_thread::sleep_until(frameBegan + std::chrono::duration<double>(1.0 / target));
+}
+
+}  // namespace
+
+int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClock) {
     int width = o.window ? o.window->first : DEFAULT_WIDTH;
     int height = o.window ? o.window->second : DEFAULT_HEIGHT;
     SdlWindow sdl;
@@ -95,11 +178,11 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
         engine.application().screenWidth = drawW;
         engine.application().screenHeight = drawH;
     }
+    // The window's own modules go ahead of the game's table: the renderer (the only drawing
+    // hook) and the read-back of the picture it drew last, for screenshots and texture capture.
     auto& renderer = engine.AddModule<gl::GlRenderer>();
     if (!renderer.Init()) return 1;
     renderer.SetViewport(drawW, drawH);
-    auto& keyboard = engine.AddModule<KeyboardInput>();
-    // Screenshots and texture capture read the picture the renderer drew last.
     TextureReadback::Of(engine).SetScreenReader(
         [&renderer](int& w, int& h) { return renderer.ReadPixels(w, h); });
     engine.application().urlOpener = [](const std::string& url) {
@@ -108,62 +191,20 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
     };
     HostOptions options = o;
     options.headless = virtualClock;
-    if (!HostSetup::Prepare(engine, options)) return 1;
+    if (!HostSetup::Prepare(engine, options, modules)) return 1;
     if (Screen* screen = engine.FindModule<Screen>()) screen->SetDisplaySize(drawW, drawH);
     engine.application().platform = RuntimePlatform::LinuxPlayer;
     Log::Info(std::string("window host: ") + std::to_string(drawW) + "x" + std::to_string(drawH) + ", data " +
               engine.application().persistentDataPath + ", seed " + std::to_string(engine.random().Seed()));
 
+    WindowedRun run{sdl.window, engine, renderer, o, virtualClock, drawW, drawH};
     const long long limit = HostSetup::FrameLimit(o);
     Storage* storage = engine.FindModule<Storage>();
     auto last = std::chrono::steady_clock::now();
     long long frame = 0;
-    bool quit = false;
-    while (!quit && frame < limit && !engine.quitRequested()) {
+    while (frame < limit && !engine.quitRequested()) {
         auto frameStarted = std::chrono::steady_clock::now();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            // Typing into an open on-screen keyboard comes first: its keys are not letter taps.
-            if (OnScreenKeyboard::Of(engine).HandleEvent(ev)) continue;
-            EventSystem* events = engine.FindModule<EventSystem>();
-            Screen* screen = engine.FindModule<Screen>();
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(sdl.window, &ww, &wh);
-            auto toScreen = [&](int x, int y) {
-                return screen ? screen->FromWindow(static_cast<float>(x), static_cast<float>(y), ww, wh)
-                              : Vector2{static_cast<float>(x), static_cast<float>(wh - y)};
-            };
-            switch (ev.type) {
-                case SDL_QUIT: quit = true; break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_LEFT && events) events->QueuePointerDown(toScreen(ev.button.x, ev.button.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT && events) events->QueuePointerUp(toScreen(ev.button.x, ev.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (events) events->QueuePointerMove(toScreen(ev.motion.x, ev.motion.y));
-                    break;
-                case SDL_KEYDOWN:
-                    if (!ev.key.repeat)
-                        if (char c = LetterOf(ev.key.keysym.sym)) keyboard.QueueKey(c);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !virtualClock) engine.SendApplicationPause(true);
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.paused()) engine.SendApplicationPause(false);
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
-                        renderer.SetViewport(drawW, drawH);
-                        if (screen) {
-                            screen->SetDisplaySize(drawW, drawH);
-                            if (!o.screen) screen->SetResolution(drawW, drawH, false);
-                        }
-                    }
-                    break;
-                default: break;
-            }
-        }
-        if (quit) break;
+        if (!PumpEvents(run)) break;
         double dt = HostSetup::FRAME_SECONDS;
         if (!virtualClock) {
             auto now = std::chrono::steady_clock::now();
@@ -175,10 +216,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
         auto logicEnded = std::chrono::steady_clock::now();
         if (virtualClock && storage) storage->writer().Flush();
         ++frame;
-        if (std::find(o.screenshotFrames.begin(), o.screenshotFrames.end(), frame) != o.screenshotFrames.end()) {
-            std::string path = ScreenshotPath(o, frame);
-            if (renderer.SavePng(path)) Log::Info("screenshot " + path);
-        }
+        TakeScreenshot(run, frame);
         SDL_GL_SwapWindow(sdl.window);
         if (onFrameTiming) {
             auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
@@ -187,11 +225,7 @@ int WindowedHost::Run(const HostOptions& o, bool virtualClock) {
             onFrameTiming({whole - draw, draw,
                            secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now())});
         }
-        int target = engine.application().targetFrameRate;
-        if (!virtualClock && target > 0) {
-            auto next = last + std::chrono::duration<double>(1.0 / target);
-            std::this_thread::sleep_until(next);
-        }
+        Pace(run, last);
     }
     // Closing the window is the application going away: it hears the pause first.
     if (!engine.paused()) engine.SendApplicationPause(true);

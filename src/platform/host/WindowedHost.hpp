@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/HostOptions.hpp"
+#include "platform/host/HostSetup.hpp"
 
 namespace mf {
 
@@ -25,7 +26,7 @@ public:
     static constexpr int DEFAULT_WIDTH = 540;
     static constexpr int DEFAULT_HEIGHT = 960;
 
-    static int Run(const HostOptions& options, bool virtualClock = false);
+    static int Run(const HostOptions& options, ModuleTable modules, bool virtualClock = false);
     // The file a screenshot of `frame` goes to: the file as given when only one frame is asked
     // for, otherwise with "-<frame>" before its extension.
     static std::string ScreenshotPath(const HostOptions& options, long long frame);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/PrintableText.hpp"
 #include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/storage/FileSystem.hpp"
 
@@ -86,8 +87,9 @@ public:
     }
 
 private:
+    // The message quotes the script's own bytes; it reaches a terminal, so controls are escaped.
     Error Fail(const std::string& what) const {
-        return {ERROR_TYPE, file_ + ":" + std::to_string(line_) + ": " + what};
+        return {ERROR_TYPE, PrintableText::Escape(file_ + ":" + std::to_string(line_) + ": " + what)};
     }
 
     Result<InputEvent> Key(InputEvent e, std::string_view rest) {
@@ -138,7 +140,9 @@ private:
 
 Result<InputScript> InputScript::Parse(const std::string& path) {
     auto bytes = FileSystem::ReadAllBytes(path);
-    if (!bytes) return Error{bytes.error().typeName, path + ": cannot read the input script: " + bytes.error().message};
+    if (!bytes)
+        return Error{bytes.error().typeName,
+                     PrintableText::Escape(path + ": cannot read the input script: " + bytes.error().message)};
     return ParseText(*bytes, path);
 }
 

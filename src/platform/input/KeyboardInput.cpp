@@ -1,7 +1,6 @@
 #include "platform/input/KeyboardInput.hpp"
 
 #include "platform/core/Engine.hpp"
-#include "platform/host/HostExtensions.hpp"
 #include "platform/input/KeyBinding.hpp"
 #include "platform/ui/EventSystem.hpp"
 
@@ -28,9 +27,5 @@ void KeyboardInput::OnFrameStart(Engine& engine) {
     queue_.clear();
     for (char k : keys) PressKey(engine.scene(), k);
 }
-
-static const bool registered = HostExtensions::AddSetupStep(10, [](Engine& engine, const HostOptions&) {
-    if (!engine.FindModule<KeyboardInput>()) engine.AddModule<KeyboardInput>();
-});
 
 }  // namespace mf

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/storage/FileSystem.hpp"
 
 namespace mf {
 namespace {
@@ -92,7 +93,19 @@ void AnalyticsStore::Run() {
     }
 }
 
+std::optional<std::string> AnalyticsStore::LinkedFileOf(const std::string& path) {
+    // SQLite's own no-follow flag also refuses a data folder reached through a link, which the
+    // save and the preferences accept; only the names in the folder are checked here.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::string name = path + suffix;
+        if (FileSystem::IsSymbolicLink(name))
+            return "'" + name + "' is a symbolic link; the database is not written through one";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> AnalyticsStore::Open() {
+    if (auto link = LinkedFileOf(path_)) return link;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {

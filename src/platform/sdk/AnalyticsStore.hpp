@@ -5,7 +5,8 @@
 // so another process can read it while the game runs:
 //   events(id INTEGER PRIMARY KEY, time REAL, name TEXT, params TEXT)   params: a JSON object
 //   user_properties(name TEXT PRIMARY KEY, value TEXT)                  NULL: set to none
-// The file is created with the first row. Failures are logged on the main thread.
+// The file is created with the first row; a symbolic link in its place is not written through.
+// Failures are logged on the main thread.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,11 @@ public:
     void Flush();
 
     const std::string& path() const { return path_; }
+
+    // Why the database at `path` must not be opened: its name or one of SQLite's companion files
+    // beside it (-wal, -shm, -journal) is a symbolic link, which SQLite would follow and write
+    // through into whatever file it points to. Nothing when none is a link.
+    static std::optional<std::string> LinkedFileOf(const std::string& path);
 
 private:
     struct Row {

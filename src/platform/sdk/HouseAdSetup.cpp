@@ -1,5 +1,5 @@
-// Puts the ad-mediation and attribution SDKs this build ships with on the engine, and adds the
-// house ad network's command-line flags.
+#include "platform/sdk/HouseAdSetup.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
@@ -34,18 +34,21 @@ const bool durationFlag = HostExtensions::AddFlag(
                                                   : "--ad-duration takes a number of seconds, not '" + v + "'";
      }});
 
-// After the user-interface modules (order 10), which the house network draws with.
-const bool sdkStep = HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
-    engine.AddModule<AdMediationService>(
+}  // namespace
+
+AdMediationService& HouseAdSetup::AddHouseAds(Engine& engine, const HostOptions& options) {
+    return engine.AddModule<AdMediationService>(
         std::make_unique<HouseAdNetwork>(engine, HouseAdSettings::FromOptions(options)));
+}
+
+AttributionService& HouseAdSetup::AddLocalAttribution(Engine& engine) {
     std::string db = "analytics.db";
     if (auto* storage = engine.FindModule<Storage>()) db = storage->MakeFullPath(db);
     // Row times as the analytics tables beside them keep theirs: the virtual clock when headless,
     // so that seeded runs store the same rows; Unix time in a window.
     std::function<double()> clock;
     if (engine.application().headless) clock = [&engine] { return engine.time().RealtimeSinceStartup(); };
-    engine.AddModule<AttributionService>(std::make_unique<LocalAttributionSdk>(db, clock));
-});
+    return engine.AddModule<AttributionService>(std::make_unique<LocalAttributionSdk>(db, clock));
+}
 
-}  // namespace
 }  // namespace mf

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/core/Log.hpp"
+#include "platform/sdk/AnalyticsStore.hpp"
 
 namespace mf {
 
@@ -39,9 +40,9 @@ AttributionSdk::Instance* LocalAttributionSdk::GetInstance(const std::string& ap
     return slot.get();
 }
 
-void LocalAttributionSdk::Fail(const std::string& what) {
+void LocalAttributionSdk::Fail(const std::string& what, std::optional<std::string> why) {
     if (!failed_) {
-        std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        std::string reason = why ? *why : db_ ? sqlite3_errmsg(db_) : "out of memory";
         Log::Error("LocalAttributionSdk: " + what + " " + path_ + ": " + reason + "; attribution events are dropped");
     }
     failed_ = true;
@@ -55,6 +56,10 @@ void LocalAttributionSdk::Fail(const std::string& what) {
 bool LocalAttributionSdk::Open() {
     if (db_) return true;
     if (failed_) return false;
+    if (auto link = AnalyticsStore::LinkedFileOf(path_)) {
+        Fail("will not open", link);
+        return false;
+    }
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Fail("cannot open");
         return false;

@@ -3,11 +3,12 @@
 // (opt-ins, connects, custom events) in the table attribution_events of the analytics database
 // in the data folder, one row a call, on the main thread. It opens its own connection in WAL
 // mode, so the analytics tables in the same file can be written beside it. API keys are never
-// stored. When the database cannot be opened or written, one error is logged and the rows are
-// dropped; the game goes on.
+// stored. When the database cannot be opened or written, or a name of its files is a symbolic
+// link, one error is logged and the rows are dropped; the game goes on.
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/sdk/AttributionSdk.hpp"
@@ -36,7 +37,7 @@ private:
     class LocalInstance;
 
     bool Open();
-    void Fail(const std::string& what);
+    void Fail(const std::string& what, std::optional<std::string> why = std::nullopt);
 
     std::string path_;
     std::function<double()> clock_;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/PrintableText.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
@@ -46,7 +47,8 @@ LocalNotificationService::LocalNotificationService(std::string path, std::option
                                                    Clock clock)
     : path_(std::move(path)), openedFrom_(std::move(openedFromIntent)), clock_(std::move(clock)) {
     Load();
-    if (openedFrom_) Log::Info("notifications: opened from a notification with intent data " + *openedFrom_);
+    if (openedFrom_)
+        Log::Info("notifications: opened from a notification with intent data " + PrintableText::Escape(*openedFrom_));
     if (ShowDue()) Save();
 }
 
@@ -84,6 +86,8 @@ void LocalNotificationService::Load() {
             why = e.what();
         }
     }
+    // The reason may quote bytes of the file (the parser's "last read" text, a bad date).
+    why = PrintableText::Escape(why);
     std::string kept = path_ + DAMAGED_SUFFIX;
     if (auto moved = FileSystem::Move(path_, kept))
         Log::Error("notifications: cannot read " + path_ + " (" + why + "); could not keep it aside: " + moved->ToString());
@@ -118,7 +122,7 @@ bool LocalNotificationService::ShowDue() {
     if (due == scheduled_.end()) return false;
     for (auto it = due; it != scheduled_.end(); ++it)
         Log::Info("notifications: shown " + FormatTime(it->notification.fireTime) + " #" + std::to_string(it->id) +
-                  " \"" + it->notification.title + "\"");
+                  " \"" + PrintableText::Escape(it->notification.title) + "\"");
     scheduled_.erase(due, scheduled_.end());
     return true;
 }
@@ -141,7 +145,8 @@ void LocalNotificationService::RegisterChannel(const NotificationChannel& channe
 int LocalNotificationService::SendNotification(const LocalNotification& notification, const std::string& channelId) {
     ShowDue();
     if (std::none_of(channels_.begin(), channels_.end(), [&](const auto& c) { return c.id == channelId; }))
-        Log::Warning("notifications: channel '" + channelId + "' is not registered; the notification is kept anyway");
+        Log::Warning("notifications: channel '" + PrintableText::Escape(channelId) +
+                     "' is not registered; the notification is kept anyway");
     int id = nextId_++;
     scheduled_.push_back({id, channelId, notification});
     Save();

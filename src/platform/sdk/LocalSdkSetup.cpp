@@ -53,10 +53,6 @@ const bool registered = [] {
                                  if (ParseLatency(v)) return std::string();
                                  return "--remote-config-latency takes milliseconds from 0 to 600000, not '" + v + "'";
                              }});
-    HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
-        LocalSdkSetup::AddLocalAnalytics(engine, options);
-        LocalSdkSetup::AddLocalRemoteConfig(engine, options);
-    });
     return true;
 }();
 

@@ -6,8 +6,8 @@
 //   --remote-config FILE           the server file (default <assets>/RemoteConfig/server.json)
 //   --remote-config-latency MS     how long a fetch takes (300 by default)
 // with the data folder of the engine's Storage, and --offline, --region and --language as the
-// host has put them in the application. The host runs both for every run; tests call them on
-// engines of their own.
+// host has put them in the application. The game's module table calls both for every run;
+// tests call them on engines of their own.
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/RemoteConfigService.hpp"
 

@@ -1,5 +1,5 @@
-// Puts the local notification service on every engine a host starts, and adds the flag that
-// starts the game as if the player had tapped a notification.
+#include "platform/sdk/NotificationSetup.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
@@ -23,13 +23,15 @@ const bool flag = HostExtensions::AddFlag(
          return std::string();
      }});
 
-const bool step = HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
+}  // namespace
+
+NotificationServiceHost& NotificationSetup::AddLocalNotifications(Engine& engine, const HostOptions& options) {
     auto* storage = engine.FindModule<Storage>();
     std::string path = storage ? storage->MakeFullPath(LocalNotificationService::FILE_NAME)
                                : FileSystem::Combine(engine.application().persistentDataPath,
                                                      LocalNotificationService::FILE_NAME);
-    engine.AddModule<NotificationServiceHost>(std::make_unique<LocalNotificationService>(path, options.Value(FLAG)));
-});
+    return engine.AddModule<NotificationServiceHost>(
+        std::make_unique<LocalNotificationService>(path, options.Value(FLAG)));
+}
 
-}  // namespace
 }  // namespace mf

@@ -1,6 +1,5 @@
-// Puts the in-app review service this build ships with on the engine, and adds its
-// command-line flag:
-//   --review-result ok|request-error|launch-error   forces the outcome of every review flow
+#include "platform/sdk/ReviewSetup.hpp"
+
 #include "platform/core/Engine.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
@@ -18,12 +17,11 @@ const bool reviewFlag = HostExtensions::AddFlag(
                     : "--review-result takes ok, request-error or launch-error, not '" + v + "'";
      }});
 
-// After the user-interface modules (order 10), which the rating card is drawn with.
-const bool reviewStep = HostExtensions::AddSetupStep(50, [](Engine& engine, const HostOptions& options) {
+}  // namespace
+
+ReviewService& ReviewSetup::AddLocalReview(Engine& engine, const HostOptions& options) {
     LocalReviewSdk::Outcome outcome = LocalReviewSdk::Outcome::Ok;
     if (auto v = options.Value("--review-result")) outcome = LocalReviewSdk::ParseOutcome(*v).value_or(outcome);
-    engine.AddModule<ReviewService>(std::make_unique<LocalReviewSdk>(engine, outcome));
-});
-
-}  // namespace
+    return engine.AddModule<ReviewService>(std::make_unique<LocalReviewSdk>(engine, outcome));
+}
 }  // namespace mf

@@ -130,6 +130,11 @@ bool FileSystem::Exists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+bool FileSystem::IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<Error> FileSystem::CreateDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);

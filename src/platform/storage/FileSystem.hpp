@@ -24,6 +24,8 @@ public:
     // Moves a file, replacing what is at the destination.
     static std::optional<Error> Move(const std::string& from, const std::string& to);
     static bool Exists(const std::string& path);
+    // The name itself is a symbolic link (whatever it points to, or nothing).
+    static bool IsSymbolicLink(const std::string& path);
     static std::optional<Error> CreateDirectories(const std::string& path);
     // Joins a folder and a relative path by the platform's rules; an absolute `relative` wins.
     static std::string Combine(const std::string& folder, const std::string& relative);

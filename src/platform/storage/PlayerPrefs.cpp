@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/PrintableText.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
@@ -28,7 +29,7 @@ void PlayerPrefs::Load() {
         if (v.is_number_integer()) values_[key] = v.get<long long>();
         else if (v.is_number()) values_[key] = v.get<double>();
         else if (v.is_string()) values_[key] = v.get<std::string>();
-        else Log::Warning("PlayerPrefs: ignoring key '" + key + "' of " + path_ + ": not a number or string");
+        else Log::Warning("PlayerPrefs: ignoring key '" + PrintableText::Escape(key) + "' of " + path_ + ": not a number or string");
     }
 }
 

@@ -24,6 +24,7 @@
 
 namespace mf {
 
+class Button;
 class Engine;
 
 class EventSystem : public EngineModule {
@@ -59,6 +60,10 @@ public:
     // an active, enabled press or click handler; null when none takes it.
     static SceneObject* Receiver(SceneObject* object);
     const PointerEventData& pointer() const { return pointer_; }
+
+    // Told of every press a button takes (a tap, a click by path or a bound key), before the
+    // button runs its calls: where the game hangs its tap feedback.
+    std::function<void(Button&)> onButtonPressed;
 
     void RegisterHitTester(HitTester& tester);
     void UnregisterHitTester(HitTester& tester);

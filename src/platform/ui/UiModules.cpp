@@ -1,7 +1,6 @@
 #include "platform/ui/UiModules.hpp"
 
 #include "platform/core/Engine.hpp"
-#include "platform/host/HostExtensions.hpp"
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
@@ -14,8 +13,5 @@ void AddUiModules(Engine& engine) {
     if (!engine.FindModule<CanvasUpdater>()) engine.AddModule<CanvasUpdater>(engine);
     if (!engine.FindModule<EventSystem>()) engine.AddModule<EventSystem>(engine);
 }
-
-static const bool registered =
-    HostExtensions::AddSetupStep(10, [](Engine& engine, const HostOptions&) { AddUiModules(engine); });
 
 }  // namespace mf

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/CommandLine.hpp"
+#include "platform/host/HostSetup.hpp"
 #include "support/TempDir.hpp"
 
 namespace mf {
@@ -39,12 +40,20 @@ TEST(CommandLineTest, BadFlagsAndValuesAreRefusedWithTheReason) {
         {{"--language", "klingon!"}, "--language: 'klingon!' is not a language tag we know"},
         {{"--screen", "0x100"}, "--screen takes WIDTHxHEIGHT in pixels, not '0x100'"},
         {{"--offline=yes"}, "--offline takes no value"},
+        {{"--region", "\x1b[2J"}, "--region takes a code of two or three letters, not '\\u001b[2J'"},
+        {{"--\x1b[31mred"}, "unknown flag '--\\u001b[31mred'"},
+        {{"--seconds", "1e30"}, "--seconds 1e30 does not fit: a run counts at most 9223372036854775807 frames of 1/60 s"},
+        {{"--seconds", "1.6e17"}, "--seconds 1.6e17 does not fit: a run counts at most 9223372036854775807 frames of 1/60 s"},
+        {{"--frames", "9223372036854775808"}, "--frames 9223372036854775808 does not fit: at most 9223372036854775807"},
     };
     for (const auto& c : cases) {
         auto r = CommandLine::Parse(c.args);
         ASSERT_FALSE(r) << c.reason;
         EXPECT_EQ(r.error().message, c.reason);
     }
+    auto longest = CommandLine::Parse({"--seconds", "1.5e17"});
+    ASSERT_TRUE(longest);
+    EXPECT_EQ(HostSetup::FrameLimit(*longest), 9000000000000000000LL);
     auto ok = CommandLine::Parse({"--headless", "--seed=42", "--region", "jpn", "--screen", "540x960", "--language", "zh-Hans"});
     ASSERT_TRUE(ok);
     EXPECT_EQ(*ok->seed, 42u);
@@ -59,6 +68,10 @@ TEST(HeadlessHostTest, ABadFlagExitsTwoWithUsageAndReason) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.stderrText.find("--frames takes a non-negative integer, not 'nope'"), std::string::npos);
     EXPECT_NE(r.stderrText.find("usage: marrowfen"), std::string::npos);
+    // A run too long to count is refused, not run for no frames at all.
+    r = RunExe("--headless --seconds 1e30", dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.stderrText.find("--seconds 1e30 does not fit"), std::string::npos) << r.stderrText;
 }
 
 TEST(HeadlessHostTest, TwoRunsWithTheSameSeedWriteIdenticalLogs) {

@@ -62,6 +62,9 @@ TEST(InputScriptTest, ABadLineNamesTheFileTheLineAndTheFault) {
         {"5 tap 10 nan", "in.txt:1: the y coordinate \"nan\" is not a number"},
         {"5 release now", "in.txt:1: release takes nothing after it, got \"now\""},
         {"5 Quit", "in.txt:1: unknown event \"Quit\""},
+        // The script's own bytes reach a terminal: its controls are escaped.
+        {"5 key \x1b[2J", "in.txt:1: key needs one letter from A to Z, got \"\\u001b[2J\""},
+        {"5\x1b]0;owned\x07 quit", "in.txt:1: the frame \"5\\u001b]0;owned\\u0007\" is not a whole number"},
     };
     for (const Case& c : cases) {
         auto script = InputScript::ParseText(c.text, "in.txt");

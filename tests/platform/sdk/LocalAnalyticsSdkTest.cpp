@@ -162,6 +162,24 @@ TEST_F(LocalAnalyticsSdkTest, AnUnwritableFileIsReportedOnTheMainThreadAndTheGam
     EXPECT_NE(log.Entries()[0].text.find("analytics: could not store 1 rows in " + s.databasePath), std::string::npos);
 }
 
+TEST_F(LocalAnalyticsSdkTest, ALinkInPlaceOfTheDatabaseIsNotWrittenThrough) {
+    test::TempDir outside;
+    const auto decoy = outside / "decoy";
+    test::WriteFile(decoy, "");
+    std::filesystem::create_symlink(decoy, DbPath());
+    LocalAnalyticsSdk& a = Make();
+    a.SetAnalyticsCollectionEnabled(true);
+    LogCapture log;
+    a.LogEvent("level_start");
+    a.Flush();
+    StepFrames(1);
+    EXPECT_EQ(std::filesystem::file_size(decoy), 0u);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Entries()[0].text.find("'" + DbPath() + "' is a symbolic link"), std::string::npos)
+        << log.Entries()[0].text;
+}
+
 TEST_F(LocalAnalyticsSdkTest, TheDependencyCheckAnswersAsToldInALaterFrame) {
     struct Case {
         const char* flag;

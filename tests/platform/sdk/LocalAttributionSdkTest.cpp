@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/Log.hpp"
@@ -88,6 +89,26 @@ TEST(LocalAttributionSdkTest, AnUnopenableDatabaseIsOneErrorAndTheGameGoesOn) {
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].level, LogLevel::Error);
     EXPECT_NE(log.Entries()[0].text.find("attribution events are dropped"), std::string::npos);
+}
+
+TEST(LocalAttributionSdkTest, ALinkInPlaceOfTheDatabaseIsNotWrittenThrough) {
+    // The decoy lies outside the data folder; a link named like the database or like one of its
+    // companion files must leave it as it was.
+    for (const char* linked : {"analytics.db", "analytics.db-wal"}) {
+        test::TempDir outside, dir;
+        const auto decoy = outside / "decoy";
+        test::WriteFile(decoy, "");
+        std::filesystem::create_symlink(decoy, dir / linked);
+        LogCapture log;
+        {
+            LocalAttributionSdk sdk((dir / "analytics.db").string());
+            sdk.GetInstance("k")->Connect();
+            EXPECT_FALSE(sdk.IsOpen()) << linked;
+        }
+        EXPECT_EQ(std::filesystem::file_size(decoy), 0u) << linked;
+        ASSERT_EQ(log.Entries().size(), 1u) << linked;
+        EXPECT_NE(log.Entries()[0].text.find("is a symbolic link"), std::string::npos) << log.Entries()[0].text;
+    }
 }
 
 }  // namespace

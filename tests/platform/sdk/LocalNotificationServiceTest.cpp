@@ -1,15 +1,15 @@
 #include "platform/sdk/LocalNotificationService.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/core/Log.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/sdk/NotificationServiceHost.hpp"
-#include "services/NotificationManager.hpp"
+#include "platform/sdk/NotificationSetup.hpp"
 #include "support/TempDir.hpp"
 
 namespace mf {
@@ -86,6 +86,23 @@ TEST_F(LocalNotificationServiceTest, ADamagedFileIsKeptAsideAndTheServiceStartsE
     EXPECT_TRUE(log.ContainsSubstring("fireTime 'tomorrow' is not a date and time"));
 }
 
+TEST_F(LocalNotificationServiceTest, BytesOfTheFileReachTheLogWithTheirControlsEscaped) {
+    LogCapture log;
+    // Raw bytes in a text that does not parse, a bad date, and the title of a shown notification.
+    test::WriteFile(File(), "{ \"channels\": \x1b[2J");
+    Open();
+    test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "fireTime": "\u001b]0;x\u0007"} ]})");
+    Open();
+    test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "channel": "c", "title": "a\u001b[31mb",)"
+                            R"( "fireTime": "2024-05-01T09:00:00"} ]})");
+    Open();
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_TRUE(log.ContainsSubstring("\\u001b]0;x\\u0007"));
+    EXPECT_TRUE(log.ContainsSubstring("\"a\\u001b[31mb\""));
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](unsigned char c) { return c < 0x20; }), 0) << line;
+}
+
 TEST_F(LocalNotificationServiceTest, TheOpeningIntentIsWhatTheAppWasStartedWith) {
     EXPECT_EQ(Open()->GetLastRespondedIntentData(), std::nullopt);
     EXPECT_EQ(Open("7")->GetLastRespondedIntentData(), "7");
@@ -99,32 +116,21 @@ TEST(NotificationTime, FormatsAndParsesLocalTimes) {
         EXPECT_EQ(NotificationService::ParseTime(bad), std::nullopt) << bad;
 }
 
-TEST(OpenedFromNotificationFlag, StartsTheGameAsIfTheNotificationWasTapped) {
+TEST(OpenedFromNotificationFlag, TheServiceAnswersWithTheTappedNotification) {
     test::TempDir data;
     auto options = CommandLine::Parse({"--headless", "--data-dir", data.str(), "--opened-from-notification", "7"});
     ASSERT_TRUE(options) << options.error().message;
     Engine engine(1);
-    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
-    ASSERT_TRUE(HostSetup::Prepare(engine, *options));
-    auto* manager = engine.scene().CreateObject("Notifications")->AddComponent<Orbel::NotificationManager>();
-    EXPECT_EQ(manager->GetRespondedNotificationId(), "7");
-    EXPECT_EQ(static_cast<LocalNotificationService*>(NotificationServiceHost::Find(engine))->path(),
-              (data / LocalNotificationService::FILE_NAME).string());
+    HostSetup::AddStorage(engine, *options);
+    NotificationSetup::AddLocalNotifications(engine, *options);
+    auto* service = static_cast<LocalNotificationService*>(NotificationServiceHost::Find(engine));
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetLastRespondedIntentData(), "7");
+    EXPECT_EQ(service->path(), (data / LocalNotificationService::FILE_NAME).string());
 
     auto bad = CommandLine::Parse({"--opened-from-notification", ""});
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().message.find("needs the notification's intent data"), std::string::npos);
-}
-
-TEST(OpenedFromNotificationFlag, TheGameReportsTheOpeningNotification) {
-    test::TempDir data;
-    std::string log = (data / "run.log").string();
-    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --frames 2 --data-dir " + data.str() +
-                      " --opened-from-notification 7 --log-file " + log + " 2>/dev/null >/dev/null";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_NE(test::ReadFile(log).find("opened from a notification with intent data 7"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EngineModules.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HeadlessHost.hpp"
@@ -24,9 +25,9 @@ int main(int argc, char** argv) {
     if (options.logFile && !mf::Log::OpenFile(*options.logFile)) return 2;
     int status = 0;
     if (options.headless && !options.screenshotFile)
-        status = mf::HeadlessHost::Run(options);
+        status = mf::HeadlessHost::Run(options, EngineModules::AddGame);
     else  // a window, or a hidden one on the virtual clock for headless screenshots
-        status = mf::WindowedHost::Run(options, options.headless);
+        status = mf::WindowedHost::Run(options, EngineModules::AddGame, options.headless);
     mf::Log::CloseFile();
     return status;
 }
