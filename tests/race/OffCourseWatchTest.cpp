@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceFixture.hpp"
+#include "app/EngineModules.hpp"
 #include "diagnostics/StallWatchdog.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
@@ -96,7 +97,7 @@ TEST(OffCourseRegression, RandomTapsOnSeed14PlayEveryLevelToItsEnd) {
     auto options = mf::CommandLine::Parse({"--headless", "--seed", "14", "--data-dir", dir.str() + "/data",
                                            "--autoplay-policy", "random", "--ad-fill", "0"});
     ASSERT_TRUE(static_cast<bool>(options));
-    ASSERT_TRUE(mf::HostSetup::Prepare(engine, *options));
+    ASSERT_TRUE(mf::HostSetup::Prepare(engine, *options, EngineModules::AddGame));
     auto& watchdog = engine.AddModule<Orbel::StallWatchdog>(Orbel::StallWatchdog::Limits{.levelSeconds = 120});
     mf::Storage* storage = engine.FindModule<mf::Storage>();
     bool playedLevel2 = false;
