@@ -20,6 +20,7 @@
 #include "platform/sdk/NotificationSetup.hpp"
 #include "platform/sdk/ReviewSetup.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
@@ -59,7 +60,13 @@ const std::vector<EngineModules::Row> TABLE = {
     // Tweens, after Update and routines.
     {"Tweens", Scope::Race, [](Engine& e, const HostOptions&) { e.AddModule<mf::Tweens>(); }},
     // The screen: resolution, safe area, window-to-screen mapping.
-    {"Screen", Scope::Game, [](Engine& e, const HostOptions&) { e.AddModule<mf::Screen>(e.application()); }},
+    // The game is made for a portrait phone: on a window of any other shape it keeps that shape.
+    {"Screen", Scope::Game,
+     [](Engine& e, const HostOptions&) {
+         e.application().safeAreaAspect =
+             mf::Canvas::DEFAULT_REFERENCE_RESOLUTION.x / mf::Canvas::DEFAULT_REFERENCE_RESOLUTION.y;
+         e.AddModule<mf::Screen>(e.application());
+     }},
     // Canvas layout, before the event system, so hit tests see this frame's layout.
     {"CanvasUpdater", Scope::Game, [](Engine& e, const HostOptions&) { e.AddModule<mf::CanvasUpdater>(e); }},
     // Pointer events through the canvases' hit testing.

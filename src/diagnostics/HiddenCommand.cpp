@@ -30,8 +30,10 @@ void HiddenCommand::Raycast(const mf::PointerEventData& pointer, std::vector<mf:
     if (pointer.probe) return;
     bool pressed = pointer.pressed && pointer.eligibleForClick;
     if (!down_ && pressed && !password.empty()) {
-        const mf::Application& app = application();
-        int digit = RegionDigit(pointer.position.x, pointer.position.y, app.screenWidth, app.screenHeight);
+        // The keypad is laid over the part of the screen the game is shown in.
+        const mf::PixelRect area = application().SafeArea();
+        int digit = RegionDigit(pointer.position.x - static_cast<float>(area.x),
+                                pointer.position.y - static_cast<float>(area.y), area.width, area.height);
         if (digit != 0) {
             if (word_.size() != password.size()) word_.assign(password.size(), ' ');
             word_.erase(0, 1);

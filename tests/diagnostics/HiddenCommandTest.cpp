@@ -81,6 +81,22 @@ TEST_F(HiddenCommandTest, RegionsFollowTheKeypadAndTheRightAndTopEdgesAreOffTheG
     EXPECT_EQ(matches, 1);
 }
 
+TEST_F(HiddenCommandTest, OnALandscapeScreenTheKeypadIsTheGamesColumn) {
+    // 1280 x 720 shows the game in a 405 x 720 column from x 437; the bars are off the keypad.
+    engine.application().screenWidth = 1280;
+    engine.application().screenHeight = 720;
+    engine.application().safeAreaAspect = 1080.0f / 1920.0f;
+    auto at = [](int digit) {
+        Vector2 p = Region(digit);
+        return Vector2{437 + p.x * 0.375f, p.y * 0.375f};
+    };
+    events->Tap({100, 100});   // left bar
+    events->Tap({1200, 600});  // right bar
+    EXPECT_EQ(command->word(), "    ");
+    for (int d : {1, 3, 9, 7}) events->Tap(at(d));
+    EXPECT_EQ(matches, 1);
+}
+
 TEST_F(HiddenCommandTest, WithoutACodeNothingMatches) {
     command->SetPassword("");
     TapDigits("1397");

@@ -17,7 +17,7 @@
 #include "platform/sdk/RemoteConfigServer.hpp"
 #include "platform/ui/Text.hpp"
 #include "security/ChildRun.hpp"
-#include "security/HostedGame.hpp"
+#include "support/HostedGame.hpp"
 #include "security/LeftBehind.hpp"
 #include "support/TempDir.hpp"
 

@@ -13,7 +13,7 @@
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Log.hpp"
 #include "security/ChildRun.hpp"
-#include "security/HostedGame.hpp"
+#include "support/HostedGame.hpp"
 #include "security/LeftBehind.hpp"
 #include "support/TempDir.hpp"
 

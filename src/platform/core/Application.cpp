@@ -1,5 +1,8 @@
 #include "platform/core/Application.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Log.hpp"
 
 namespace mf {
@@ -29,6 +32,18 @@ std::string_view NetworkReachabilityName(NetworkReachability r) {
         case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
     }
     return "Unknown";
+}
+
+PixelRect Application::SafeArea() const {
+    const int w = std::max(1, screenWidth), h = std::max(1, screenHeight);
+    if (!(safeAreaAspect > 0.0f)) return {0, 0, w, h};
+    const double aspect = safeAreaAspect;
+    if (static_cast<double>(w) > aspect * h) {
+        int width = std::clamp(static_cast<int>(std::lround(aspect * h)), 1, w);
+        return {(w - width) / 2, 0, width, h};
+    }
+    int height = std::clamp(static_cast<int>(std::lround(w / aspect)), 1, h);
+    return {0, (h - height) / 2, w, height};
 }
 
 }  // namespace mf

@@ -9,6 +9,12 @@
 
 namespace mf {
 
+// A rectangle of whole pixels, from the bottom-left corner of the screen.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, LinuxHeadless };
 
@@ -25,11 +31,18 @@ struct Application {
     NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // Width over height of the area the game is laid out and drawn in (a portrait game keeps its
+    // phone shape on a landscape window); 0 or less: the whole screen.
+    float safeAreaAspect = 0.0f;
     bool headless = true;
     // Opens a web address: the desktop browser in a window, a log line when headless.
     std::function<void(const std::string&)> urlOpener;
 
     void OpenURL(const std::string& url) const;
+    // The largest rectangle of safeAreaAspect centred on the screen: pillarboxed on a wider
+    // screen, letterboxed on a taller one; the whole screen when no aspect is set. Root canvases
+    // are laid out over it and the main camera draws into it.
+    PixelRect SafeArea() const;
     bool IsMobilePlatform() const {
         return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
     }

@@ -36,9 +36,10 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    const Application& app = application();
-    const float width = static_cast<float>(app.screenWidth);
-    const float height = static_cast<float>(app.screenHeight);
+    // The camera draws into the safe area (the whole screen unless the game keeps a shape).
+    const PixelRect area = application().SafeArea();
+    const float width = static_cast<float>(area.width);
+    const float height = static_cast<float>(area.height);
     Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
     float tanHalf = std::tan(fieldOfView_ * 0.5f * DEG2RAD);
     float aspect = height > 0 ? width / height : 1;
@@ -46,7 +47,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     float depth = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
     float ndcX = local.x / (depth * tanHalf * aspect);
     float ndcY = local.y / (depth * tanHalf);
-    return {(ndcX + 1) * 0.5f * width, (ndcY + 1) * 0.5f * height, local.z};
+    return {area.x + (ndcX + 1) * 0.5f * width, area.y + (ndcY + 1) * 0.5f * height, local.z};
 }
 
 }  // namespace mf

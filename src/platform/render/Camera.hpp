@@ -38,8 +38,8 @@ public:
     // The main camera, or null when there is none.
     static Camera* Main(const Scene& scene);
 
-    // A world point in screen pixels (origin at the bottom left of the application's screen);
-    // z is its distance in front of the camera, negative behind it.
+    // A world point in screen pixels (origin at the bottom left of the application's screen; the
+    // picture fills the safe area); z is its distance in front of the camera, negative behind it.
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
     template <class V>

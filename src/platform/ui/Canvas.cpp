@@ -33,11 +33,11 @@ float Canvas::PixelsPerUnit() const {
     const Canvas& root = const_cast<Canvas*>(this)->rootCanvas();
     if (root.scaleMode == CanvasScaleMode::ConstantPixelSize)
         return root.scaleFactor > 0 ? root.scaleFactor : 1.0f;
-    const Application& app = engine().application();
+    const PixelRect area = engine().application().SafeArea();
     Vector2 ref = root.referenceResolution;
-    if (ref.x <= 0 || ref.y <= 0 || app.screenWidth <= 0 || app.screenHeight <= 0) return 1.0f;
-    float logWidth = std::log2(static_cast<float>(app.screenWidth) / ref.x);
-    float logHeight = std::log2(static_cast<float>(app.screenHeight) / ref.y);
+    if (ref.x <= 0 || ref.y <= 0 || area.width <= 0 || area.height <= 0) return 1.0f;
+    float logWidth = std::log2(static_cast<float>(area.width) / ref.x);
+    float logHeight = std::log2(static_cast<float>(area.height) / ref.y);
     return std::exp2(Lerp(logWidth, logHeight, root.matchWidthOrHeight));
 }
 
@@ -46,24 +46,23 @@ Vector2 Canvas::Size() const {
         if (auto* rt = GetComponent<RectTransform>()) return rt->Size();
         return const_cast<Canvas*>(this)->rootCanvas().Size();
     }
-    const Application& app = engine().application();
+    const PixelRect area = engine().application().SafeArea();
     float s = PixelsPerUnit();
-    return {static_cast<float>(app.screenWidth) / s, static_cast<float>(app.screenHeight) / s};
+    return {static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
 }
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;
-    const Application& app = engine().application();
-    Vector2 screen{static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    const PixelRect area = engine().application().SafeArea();
     float s = PixelsPerUnit();
-    if (placed_ && screen == placedScreen_ && s == placedScale_) return;
+    if (placed_ && area == placedArea_ && s == placedScale_) return;
     Transform& t = transform();
-    t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+    t.SetPosition({area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f});
     t.SetRotation(Quaternion::Identity());
     Vector3 ps = t.parent() ? t.parent()->lossyScale() : Vector3::One();
     t.SetLocalScale({ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, ps.z != 0 ? s / ps.z : s});
     placed_ = true;
-    placedScreen_ = screen;
+    placedArea_ = area;
     placedScale_ = s;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // A surface of user interface drawn over the screen. A root canvas (one with no canvas above
-// it) covers the whole screen: its rectangle is the screen measured in canvas units, and it
-// places its own Transform so that world positions of everything under it are screen pixels
-// from the bottom-left corner (z = 0). Canvases with higher sorting orders are drawn over, and hit
+// it) covers the screen's safe area (Application::SafeArea: the whole screen, or the game's
+// portrait area of a wider or taller screen): its rectangle is that area measured in canvas
+// units, and it places its own Transform so that world positions of everything under it are
+// screen pixels from the bottom-left corner of the screen (z = 0). Canvases with higher sorting orders are drawn over, and hit
 // before, lower ones; a canvas nested in another draws and sorts with its root unless it
 // overrides the sorting.
 //
 // Scaling: with ScaleWithScreenSize a canvas laid out for `referenceResolution` (the game's
-// 1080 x 1920 portrait screen) keeps its layout on other screens; the scale follows the width
+// 1080 x 1920 portrait screen) keeps its layout on other safe areas; the scale follows the width
 // (matchWidthOrHeight 0), the height (1) or a blend of both in log space. With
 // ConstantPixelSize one canvas unit is `scaleFactor` pixels.
 #include "platform/assets/EnumNames.hpp"
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Vector2.hpp"
 
 namespace mf {
@@ -53,10 +55,10 @@ public:
     int EffectiveSortingOrder() const;
     // Screen pixels per canvas unit on the current screen.
     float PixelsPerUnit() const;
-    // The canvas's rectangle size in canvas units (the whole screen for a root canvas).
+    // The canvas's rectangle size in canvas units (the safe area for a root canvas).
     Vector2 Size() const;
-    // Lays a root canvas over the screen again if the screen or its scale changed since the last
-    // time (or it never was); nothing for a nested canvas.
+    // Lays a root canvas over the safe area again if the area or its scale changed since the
+    // last time (or it never was); nothing for a nested canvas.
     void Refresh();
 
     void OnEnable() override;
@@ -64,7 +66,7 @@ public:
 
 private:
     bool placed_ = false;
-    Vector2 placedScreen_;
+    PixelRect placedArea_;
     float placedScale_ = 0.0f;
 };
 

@@ -133,6 +133,18 @@ TEST_F(CameraTest, ClearModeAndWorldToScreenPoints) {
     Vector3 top = main->WorldToScreenPoint({0, std::tan(30 * 3.14159265f / 180) * 10, 0});
     EXPECT_NEAR(top.y, 1920, 0.5f);
     EXPECT_LT(main->WorldToScreenPoint({0, 0, -20}).z, 0);  // behind the camera
+
+    // On a landscape screen the picture is the portrait safe area in the middle: the same view,
+    // its top edge at the screen's top and its centre at the screen's centre.
+    engine.application().screenWidth = 1280;
+    engine.application().screenHeight = 720;
+    engine.application().safeAreaAspect = 1080.0f / 1920.0f;
+    centre = main->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, 437 + 202.5f, 1e-3f);
+    EXPECT_NEAR(centre.y, 360, 1e-3f);
+    EXPECT_NEAR(main->WorldToScreenPoint({0, std::tan(30 * 3.14159265f / 180) * 10, 0}).y, 720, 0.5f);
+    const float halfWidth = std::tan(30 * 3.14159265f / 180) * 10 * 1080.0f / 1920.0f;
+    EXPECT_NEAR(main->WorldToScreenPoint({halfWidth, 0, 0}).x, 437 + 405, 0.5f) << "the right edge of the column";
 }
 
 }  // namespace mf

@@ -71,6 +71,34 @@ TEST_F(LayoutTest, AnotherScreenKeepsTheLayoutInCanvasUnits) {
     EXPECT_EQ(corner->anchoredPosition(), (Vector2{-10, -20}));
 }
 
+TEST_F(LayoutTest, CanvasesAreLaidOverTheSafeAreaAndFollowItWhenTheScreenChanges) {
+    engine.application().safeAreaAspect = 1080.0f / 1920.0f;
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* corner = MakeRect(&canvas->gameObject(), "Corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 50});
+    RectTransform* strip = MakeRect(&canvas->gameObject(), "Strip", {0, 0}, {1, .1f}, {.5f, 0}, {0, 0}, {0, 0});
+    auto* button = MakeButton(&canvas->gameObject(), "Button", {0, 0}, {1080, 100});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    StepFrames(1);
+
+    // Landscape 1280 x 720: a 405 x 720 column in the middle, 0.375 pixels per canvas unit.
+    engine.FindModule<Screen>()->SetResolution(1280, 720, false);
+    StepFrames(1);
+    EXPECT_EQ(canvas->Size(), (Vector2{1080, 1920}));
+    ExpectRect(corner->ScreenRect(), {437 + 405 - 3.75f - 75, 720 - 7.5f - 18.75f, 75, 18.75f}, "corner");
+    ExpectRect(strip->ScreenRect(), {437, 0, 405, 72}, "strip");
+    ExpectRect(corner->CanvasRect(), {870, 1850, 200, 50}, "corner in canvas units");
+    events->Tap({430, 10});  // in the bar left of the column
+    EXPECT_EQ(clicks, 0);
+    events->Tap({440, 10});
+    EXPECT_EQ(clicks, 1);
+
+    // Back to portrait: the layout follows at once.
+    engine.FindModule<Screen>()->SetResolution(1080, 1920, false);
+    StepFrames(1);
+    ExpectRect(strip->ScreenRect(), {0, 0, 1080, 192}, "strip in portrait");
+}
+
 TEST_F(LayoutTest, AHiddenPanelIsLaidOutForTheScreenItShowsOn) {
     Canvas* canvas = MakeCanvas("Canvas");
     RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 1}, {1, 1}, {.5f, 1}, {0, -40}, {0, 100});

@@ -191,6 +191,17 @@ bool GlRenderer::Init() {
     return true;
 }
 
+PixelRect GlRenderer::DrawArea(const Application& app) const {
+    // The safe area is in rendering pixels; the drawable may be larger or smaller than them.
+    const PixelRect area = app.SafeArea();
+    const double sx = static_cast<double>(width_) / std::max(1, app.screenWidth);
+    const double sy = static_cast<double>(height_) / std::max(1, app.screenHeight);
+    const int x0 = static_cast<int>(std::lround(area.x * sx)), y0 = static_cast<int>(std::lround(area.y * sy));
+    const int x1 = static_cast<int>(std::lround((area.x + area.width) * sx));
+    const int y1 = static_cast<int>(std::lround((area.y + area.height) * sy));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
 void GlRenderer::SetViewport(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
@@ -201,14 +212,27 @@ void GlRenderer::OnRender(Engine& engine) {
     drawCalls_ = 0;
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
+    // Outside the safe area the window shows plain bars; nothing of the game draws there.
+    Disable(GL_SCISSOR_TEST);
+    ClearColor(0, 0, 0, 1);
+    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const PixelRect area = DrawArea(engine.application());
+    Enable(GL_SCISSOR_TEST);
+    Scissor(area.x, area.y, area.width, area.height);
     Camera* cam = Camera::Main(engine.scene());
     Color clear = cam ? cam->backgroundColor() : Color::Black();
     ClearColor(clear.r, clear.g, clear.b, 1);
-    Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Clear(GL_COLOR_BUFFER_BIT);
     if (cam) DrawSky(engine, clear, cam->clearFlags() == CameraClearFlags::Skybox);
     DrawCanvases(engine, true);
-    if (cam) DrawScene(engine);
+    if (cam) {
+        // The world is seen through the safe area; the user interface keeps whole-screen pixels.
+        Viewport(area.x, area.y, area.width, area.height);
+        DrawScene(engine);
+        Viewport(0, 0, width_, height_);
+    }
     DrawCanvases(engine, false);
+    Disable(GL_SCISSOR_TEST);
     lastDrawSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
@@ -278,8 +302,8 @@ void GlRenderer::DrawScene(Engine& engine) {
     Transform& ct = cam->transform();
     Matrix4x4 camWorld = Matrix4x4::TRS(ct.position(), ct.rotation(), Vector3::One());
     view_ = FlipZ() * camWorld.Inverse();
-    float aspect =
-        static_cast<float>(app.screenWidth) / static_cast<float>(std::max(1, app.screenHeight));
+    const PixelRect area = app.SafeArea();
+    float aspect = static_cast<float>(area.width) / static_cast<float>(std::max(1, area.height));
     proj_ = Matrix4x4::Perspective(cam->fieldOfView(), aspect, cam->nearClipPlane(),
                                    cam->farClipPlane());
     viewProj_ = proj_ * view_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Matrix4x4.hpp"
@@ -50,6 +51,8 @@ public:
     double lastDrawSeconds() const { return lastDrawSeconds_; }
 
 private:
+    // The safe area in pixels of the drawable.
+    PixelRect DrawArea(const Application& app) const;
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;

@@ -1,4 +1,4 @@
-#include "security/HostedGame.hpp"
+#include "support/HostedGame.hpp"
 
 #include "app/Core.hpp"
 #include "app/EngineModules.hpp"
