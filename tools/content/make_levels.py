@@ -62,6 +62,8 @@ CUP_Z = 50           # cups' centre along the landing field (from the ramp trigg
 FINISH_Z = 66        # finish line beyond the cups
 NO_CUP_FINISH_Z = 44 # finish line of goals without cups: where the racer comes down
 FIELD_HALF = 12      # half width of the landing field
+FIELD_START = 10     # the landing field's start beyond the ramp trigger
+FIELD_LEN = 70       # and its length, up to the end wall
 LANE_SHIFT = 25      # the lane duplicator's copy lies this far to the side
 
 
@@ -212,16 +214,25 @@ def cup(x, gems):
     ]}
 
 
+def finish_line(z):
+    """The finish trigger of a jump goal at z along the landing field, reaching back to the end
+    wall: a racer launched over the line comes down behind it, and only the finish can end its
+    level (a line two units deep left such a level running for good)."""
+    depth = FIELD_START + FIELD_LEN - z + 1
+    return {"center": [0, 6, r(depth / 2 - 1)], "size": [2 * FIELD_HALF, 20, r(depth)]}
+
+
 def goal_jump():
-    field_len = 70
-    field_z = 10 + field_len / 2
+    field_len = FIELD_LEN
+    field_z = FIELD_START + field_len / 2
     wall = lambda name, x, h, color="#C9A66B": box(name, [x, -4 + h / 2, field_z], [1, h, field_len], color)
     no_gem = {"name": "NoGem", "id": "noGem", "children": [
         box("Floor", [0, -4 - FLOOR_DEPTH / 2, field_z], [2 * FIELD_HALF, FLOOR_DEPTH, field_len], "#E6D3A3",
             physics={"friction": 1.0}),
         wall("WallL", -FIELD_HALF - 0.5, 3), wall("WallR", FIELD_HALF + 0.5, 3),
         box("EndWall", [0, -1, 10 + field_len + 0.5], [2 * FIELD_HALF + 2, 6, 1], "#C9A66B"),
-        trigger("FinishLine", "Goal", [0, 6, 0], [2 * FIELD_HALF, 20, 2], pos=(0, -4, FINISH_Z)),
+        trigger("FinishLine", "Goal", finish_line(FINISH_Z)["center"], finish_line(FINISH_Z)["size"],
+                pos=(0, -4, FINISH_Z)),
         {"template": "Prefabs/Course/LetterWall", "position": [0, -4, 10 + field_len - 2]},
     ]}
     on_gem = {"name": "OnGem", "id": "onGem", "children": [cup(x, g) for x, g in CUPS]}
@@ -398,7 +409,8 @@ def level(name, layout, ice=(), gems=(), bobbing=(), scenery=(), rival=9.0, goal
         goal_overrides = []
         if goal == "jump":
             goal_overrides += [{"path": "OnGem", "active": False},
-                               {"path": "NoGem/FinishLine", "position": [0, -4, NO_CUP_FINISH_Z]}]
+                               {"path": "NoGem/FinishLine", "position": [0, -4, NO_CUP_FINISH_Z],
+                                "components": [{"type": "BoxCollider", "fields": finish_line(NO_CUP_FINISH_Z)}]}]
         if wall_word is not None:
             goal_overrides.append({"path": "NoGem/LetterWall",
                                    "components": [{"type": "GoalGameWall", "fields": {"_wallWord": wall_word}}]})
