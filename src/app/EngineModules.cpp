@@ -15,6 +15,7 @@
 #include "platform/render/TextureReadback.hpp"
 #include "platform/render/VirtualCamera.hpp"
 #include "platform/render/VirtualCameraSelector.hpp"
+#include "platform/sdk/HouseAdNetwork.hpp"
 #include "platform/sdk/HouseAdSetup.hpp"
 #include "platform/sdk/LocalSdkSetup.hpp"
 #include "platform/sdk/NotificationSetup.hpp"
@@ -24,7 +25,8 @@
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
+#include "services/HouseAdLocalization.hpp"
 #include "services/LocalizationManager.hpp"
 #include "services/VibrationSetup.hpp"
 
@@ -80,7 +82,13 @@ const std::vector<EngineModules::Row> TABLE = {
     // The on-screen keyboard; SDL text input only in a window.
     {"OnScreenKeyboard", Scope::Game, [](Engine& e, const HostOptions& o) { e.AddModule<mf::OnScreenKeyboard>(!o.headless); }},
     // Ad mediation: the house ad network (--ad-consent, --ad-fill, --ad-duration), drawn with the UI.
-    {"AdMediationService", Scope::Game, [](Engine& e, const HostOptions& o) { mf::HouseAdSetup::AddHouseAds(e, o); }},
+    // Its card and banner speak the player's language, from the game's text tables.
+    {"AdMediationService", Scope::Game,
+     [](Engine& e, const HostOptions& o) {
+         auto& ads = mf::HouseAdSetup::AddHouseAds(e, o);
+         if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(ads.sdk()))
+             house->screen().SetTexts(Orbel::Localization::HouseAdLocalization::Texts());
+     }},
     // Install attribution, in the data folder's analytics database.
     {"AttributionService", Scope::Game, [](Engine& e, const HostOptions&) { mf::HouseAdSetup::AddLocalAttribution(e); }},
     // Analytics events (--analytics-deps); the store writes at frame end.

@@ -45,14 +45,32 @@ void SurprisePanel::ClaimButton() {
 }
 
 void SurprisePanel::NoThanksButton() {
+    // Closed first: closing shows the covered play screen again, and the level load that
+    // follows hides its result panel.
+    ClosePanel();
     if (GameManager* gm = gameManager()) {
         gm->LevelIndexUpdate(1);
         gm->LevelLoad();
     }
-    ClosePanel();
 }
 
 void SurprisePanel::ClosePanel() {
     if (cameraObj) cameraObj->SetActive(false);
     gameObject().SetActive(false);
+}
+
+void SurprisePanel::OnEnable() {
+    for (const auto& covered : _coveredWhileShown)
+        if (covered && covered->activeSelf()) {
+            covered->SetActive(false);
+            hidden_.push_back(covered);
+        }
+}
+
+void SurprisePanel::OnDisable() {
+    // Nothing to give back when the scene is going away with the panel.
+    if (!gameObject().IsDestroyPending())
+        for (const auto& object : hidden_)
+            if (object && !object->IsDestroyPending()) object->SetActive(true);
+    hidden_.clear();
 }

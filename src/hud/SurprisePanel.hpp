@@ -3,6 +3,8 @@
 // skin through its own camera, with a claim button (a rewarded ad for the skin) and a decline
 // button (on to the next level without it). The level flow opens it with SetSkin and closes it
 // after a claim that paid out.
+#include <vector>
+
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
 
@@ -16,6 +18,9 @@ public:
     mf::Ref<mf::SceneObject> cameraObj;         // renders the offered skin; on only while shown
     mf::Ref<mf::SceneObject> _rewardObjParent;  // the offered skin is made under it
     mf::Ref<GameManager> _gameManager;
+    // Parts of the play screen (the complete panel, the letter keys) hidden while the panel
+    // shows: its open middle shows the stage, and nothing else may be drawn across the skin.
+    std::vector<mf::Ref<mf::SceneObject>> _coveredWhileShown;
     int skinNumber = 0;                         // the skin on offer, after the fallback to 0
 
     template <class V>
@@ -23,6 +28,7 @@ public:
         v("cameraObj", cameraObj);
         v("_rewardObjParent", _rewardObjParent);
         v("_gameManager", _gameManager);
+        v("_coveredWhileShown", _coveredWhileShown);
     }
     static void Methods(mf::MethodTable<SurprisePanel>& m) {
         m.Add("ClaimButton", &SurprisePanel::ClaimButton);
@@ -37,9 +43,13 @@ public:
     // The skin instance now shown, if any.
     mf::SceneObject* shownSkin() const { return shown_.Get(); }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     // The level flow: the editor's reference, else the scene's "GameManager".
     GameManager* gameManager();
 
     mf::Ref<mf::SceneObject> shown_;
+    std::vector<mf::Ref<mf::SceneObject>> hidden_;  // what OnEnable hid, shown again on close
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Fills a text label from a localisation key when its screen starts, in the current language's
-// text and font.
+// text and font. It fills it as soon as it is enabled too, so that a screen shown in the middle
+// of a frame is drawn in its language from its first frame, not with the template's text.
 #include <string>
 
 #include "platform/assets/Registration.hpp"
@@ -20,6 +21,7 @@ public:
 
     const std::string& key() const { return _key; }
 
+    void OnEnable() override;
     void Start() override;
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/ui/LayoutCheck.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/TapCheck.hpp"
+#include "platform/ui/Text.hpp"
 #include "support/HostedGame.hpp"
 #include "support/TempDir.hpp"
 
@@ -157,6 +158,31 @@ TEST_P(ScreenLayoutTest, SkinPanelAndTheRewardedCardItPlays) {
     Tap("SurprisePanel/ClaimButton");
     ASSERT_TRUE(WaitFor(std::string(AD_CANVAS) + "/Card/Close", 2)) << "a rewarded card can be skipped at once";
     ExpectLaidOut("rewarded card", {std::string(AD_CANVAS) + "/Card"}, false);
+}
+
+TEST_P(ScreenLayoutTest, TheSkinPanelCoversThePlayScreenFromItsFirstFrameUntilItCloses) {
+    Start(R"({"levelIndex":3,"gdprAccepted":true})");
+    ASSERT_TRUE(StepUntil([&] { return Find("PlayerSet") != nullptr; }, 15));
+    game.Step(60);
+    EndLevel("LevelCompleteButton");
+    ASSERT_TRUE(WaitFor("Main Canvas/LevelCompletePanel/Title", 2));
+    // Frame by frame: the first frame drawn with the panel already shows it complete.
+    ASSERT_TRUE(StepUntil([&] { return Shown("SurprisePanel"); }, 6));
+    for (int frame = 0; frame < 90; ++frame) {
+        EXPECT_FALSE(Shown("Main Canvas/LevelCompletePanel")) << "the complete title under the skin, frame " << frame;
+        EXPECT_FALSE(Shown("KeyResetCanvas/UIKeyPanel")) << "the letter keys under the skin, frame " << frame;
+        SceneObject* label = Find("SurprisePanel/NoThanksButton/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<Text>()->text, "No, thanks") << "frame " << frame;
+        if (HasFailure()) return;  // one frame tells it
+        game.Step();
+    }
+    Tap("SurprisePanel/NoThanksButton");
+    ASSERT_TRUE(StepUntil([&] { return Find("PlayerSet") != nullptr && !Shown("SurprisePanel"); }, 5));
+    EXPECT_TRUE(Shown("KeyResetCanvas/UIKeyPanel")) << "the keys are back for the next race";
+    EXPECT_FALSE(Shown("Main Canvas/LevelCompletePanel"));
+    game.Step(30);
+    ExpectWholeSceneLaidOut("race after the skin panel");
 }
 
 TEST_P(ScreenLayoutTest, RewardOfferAtTheLevelStart) {

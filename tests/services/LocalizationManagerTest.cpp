@@ -152,7 +152,7 @@ TEST_F(LocalizationTest, AFontIsLookedForOncePerProcess) {
     EXPECT_TRUE(LocalizationManager::GetFont("Latin").has_value());
 }
 
-TEST_F(LocalizationTest, ATextLocalizerFillsItsLabelOnStart) {
+TEST_F(LocalizationTest, ATextLocalizerFillsItsLabelBeforeItsFirstFrameAndWheneverItShows) {
     Write("Localization/LocalizationSetting.json", SETTINGS);
     Write("Localization/ja.txt", std::string(LocalizationKey::gameGuidance) + "\n文字をタップ！");
     Write("Fonts/Kana.ttf", "font bytes");
@@ -166,10 +166,15 @@ TEST_F(LocalizationTest, ATextLocalizerFillsItsLabelOnStart) {
     auto* label = mf::Instantiate(engine, "Prefabs/Label");
     ASSERT_NE(label, nullptr);
     auto* text = label->GetComponent<mf::Text>();
-    EXPECT_EQ(text->text, "placeholder");
+    EXPECT_EQ(text->text, "文字をタップ！") << "filled before anything draws it";
+    EXPECT_EQ(text->font.path, "Fonts/Kana");
     StepFrames(1);
     EXPECT_EQ(text->text, "文字をタップ！");
-    EXPECT_EQ(text->font.path, "Fonts/Kana");
+    // A hidden screen shown in the middle of a frame is drawn in its language at once.
+    label->SetActive(false);
+    text->text = "placeholder";
+    label->SetActive(true);
+    EXPECT_EQ(text->text, "文字をタップ！");
 }
 
 TEST_F(LocalizationTest, TheShippedTablesDefineEveryKeyInEveryLanguage) {

@@ -57,7 +57,7 @@ def main():
                                             "alignment": "MiddleCenter", "raycastTarget": False}},
                 localized("title", "surprise_panel_title")]},
             button("ClaimButton", "ClaimButton", "surprise_panel_claim", "Get it (ad)", 440, [1.0, 0.82, 0.3, 1]),
-            button("NoThanksButton", "NoThanksButton", "coin_refuse", "No thanks", 240, [0.85, 0.88, 0.92, 1]),
+            button("NoThanksButton", "NoThanksButton", "coin_refuse", "No, thanks", 240, [0.85, 0.88, 0.92, 1]),
             {"name": "Stage", "position": STAGE, "children": [
                 {"name": "RewardParent", "id": "reward", "position": [0, 0, 0],
                  "components": [{"type": "RotateObj", "fields": {"rotate": [0, 360, 0], "time": 4}}]},

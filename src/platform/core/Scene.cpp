@@ -53,11 +53,13 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int index) {
     MarkStructureChanged();
     object->parent_ = parent;
+    Transform& placed = object->transform_;
     auto& list = parent ? parent->children_ : roots_;
     if (index < 0 || index > static_cast<int>(list.size()))
         list.push_back(std::move(object));
     else
         list.insert(list.begin() + index, std::move(object));
+    placed.MarkChanged();  // a new parent is a new placement, and the new ancestors hold it now
 }
 
 template <class Match>

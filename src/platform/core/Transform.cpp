@@ -11,6 +11,11 @@ Transform* Transform::parent() const {
     return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
 
+void Transform::MarkChanged() {
+    stamp_ = NextStamp();
+    for (Transform* t = this; t; t = t->parent()) t->subtreeStamp_ = stamp_;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (Transform* p = parent()) return p->localToWorldMatrix() * local;
@@ -27,6 +32,7 @@ void Transform::SetPosition(Vector3 p) {
         localPosition_ = par->worldToLocalMatrix().MultiplyPoint3x4(p);
     else
         localPosition_ = p;
+    MarkChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -39,6 +45,7 @@ void Transform::SetRotation(Quaternion q) {
         localRotation_ = (Quaternion::Inverse(p->rotation()) * q).Normalized();
     else
         localRotation_ = q.Normalized();
+    MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -74,6 +81,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                        ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
     }
+    MarkChanged();
     owner_->UpdateActiveInHierarchy(target ? target->activeInHierarchy_ : true);
 }
 

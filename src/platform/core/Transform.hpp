@@ -2,6 +2,8 @@
 // The placement of a scene object: local position, rotation and scale relative to its parent,
 // and the world values derived from them. The hierarchy itself (parent, ordered children) is
 // kept by the scene objects; Transform gives the usual ways to walk and change it.
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Matrix4x4.hpp"
@@ -14,18 +16,30 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : owner_(&owner), stamp_(NextStamp()), subtreeStamp_(stamp_) {}
 
     SceneObject& gameObject() const { return *owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        MarkChanged();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkChanged();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        MarkChanged();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -46,7 +60,10 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
     Vector3 right() const { return rotation() * Vector3::Right(); }
 
-    void Translate(Vector3 delta) { localPosition_ += delta; }  // in the parent's space
+    void Translate(Vector3 delta) {  // in the parent's space
+        localPosition_ += delta;
+        MarkChanged();
+    }
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
     Transform* parent() const;
@@ -63,8 +80,24 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Change stamps, so that code keeping derived data (world placements, layouts) can tell at a
+    // glance that nothing moved. Every write of the local placement (even of the same values) and
+    // every change of parent gives the transform a new stamp, larger than every stamp handed out
+    // before, to any transform; the subtree stamp is the largest stamp of the transform and all
+    // below it. Equal stamps on the same transform mean nothing was written in between.
+    uint64_t changeStamp() const { return stamp_; }
+    uint64_t subtreeChangeStamp() const { return subtreeStamp_; }
+    // A new stamp without a change of placement, for components whose own data decides where the
+    // object goes (a RectTransform's anchors, say).
+    void MarkChanged();
+
 private:
+    static uint64_t NextStamp() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static inline std::atomic<uint64_t> stamps_{0};
+
     SceneObject* owner_;
+    uint64_t stamp_;
+    uint64_t subtreeStamp_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
+#include "platform/core/Scene.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
@@ -66,6 +67,17 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     bool hit = false;
     int child = INT_MAX;
 };
+
+// Whether two objects' bounding boxes, as placed now and widened by a margin, meet. Their shapes
+// (margins included) lie inside the boxes, so objects whose boxes stay apart cannot touch or
+// overlap, and the exact test would find nothing.
+bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 minA, maxA, minB, maxB;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), minA, maxA);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), minB, maxB);
+    return TestAabbAgainstAabb2(minA - slack, maxA + slack, minB - slack, maxB + slack);
+}
 
 Collider* ColliderAt(const PhysicsActor& a, int index) {
     if (!a.IsBody()) return a.collider;
@@ -135,6 +147,7 @@ void Physics::Join(RigidBody& body) {
     body.drag_ = std::max(0.0f, body.drag_);
     body.angularDrag_ = std::max(0.0f, body.angularDrag_);
     body.physics_ = this;
+    scene_ = &body.gameObject().scene();
     bodies_.push_back(&body);
     CreateBodyActor(body);
     // A new body may take over colliders below it that were static or another body's.
@@ -173,6 +186,7 @@ void Physics::Leave(RigidBody& body) {
 void Physics::Join(Collider& c) {
     if (c.physics_) return;
     c.physics_ = this;
+    scene_ = &c.gameObject().scene();
     c.owner_ = nullptr;
     c.actor_ = nullptr;
     c.shapeChanged_ = true;
@@ -358,6 +372,10 @@ void Physics::ResolveOwners() {
     ContactDispatcher::DeliverEnded(ended);
 }
 
+bool Physics::ParentsMayHaveChanged() const {
+    return !scene_ || scene_->structureVersion() != checkedStructure_;
+}
+
 RigidBody* Physics::FindOwner(const Collider& c) const {
     for (SceneObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& component : o->components())
@@ -413,7 +431,7 @@ void Physics::SyncBody(PhysicsActor& a) {
         if (m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
             // Moved under another body (or out of this one): it changes hands at the next step.
-            if (FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
+            if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
         } else if (m.collider->shapeChanged_) {
             a.compoundDirty = true;
         }
@@ -505,7 +523,8 @@ void Physics::SyncStandalone(PhysicsActor& a) {
     Transform& t = *a.transform;
     bool moved = a.placement.Refresh(t, nullptr);
     if (!moved && !c.shapeChanged_ && a.inWorld) return;
-    if (moved && a.inWorld && FindOwner(c) != a.triggerBody) newColliders_.push_back(&c);  // re-parented
+    if (moved && a.inWorld && ParentsMayHaveChanged() && FindOwner(c) != a.triggerBody)
+        newColliders_.push_back(&c);  // re-parented
     ColliderShape s = c.Shape(t.lossyScale());
     if (!a.shape || c.shapeChanged_ || !(s == a.builtShape)) {
         auto shape = MakeBulletShape(s);
@@ -585,6 +604,8 @@ void Physics::WriteBack() {
     }
     // Triggers carried by bodies follow them before the overlaps are tested.
     for (PhysicsActor* a : carriedTriggers_) SyncStandalone(*a);
+    // Every moved collider has been checked against the parents as they are now.
+    if (scene_) checkedStructure_ = scene_->structureVersion();
 }
 
 void Physics::CollectContacts() {
@@ -599,6 +620,7 @@ void Physics::CollectContacts() {
         PhysicsActor* trigger = a->IsTrigger() ? a : b;
         PhysicsActor* other = a->IsTrigger() ? b : a;
         if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body
+        if (!BoundsMeet(*trigger->object, *other->object)) continue;
         OverlapTest test(other->object.get());
         world_->contactPairTest(trigger->object.get(), other->object.get(), test);
         if (!test.hit) continue;

@@ -54,6 +54,7 @@ namespace mf {
 
 class Collider;
 class RigidBody;
+class Scene;
 struct PhysicsActor;
 
 class Physics : public EngineModule {
@@ -77,6 +78,9 @@ public:
     // Trigger pairs overlapping and body contacts in force after the last step.
     size_t TriggerPairCount() const { return contacts_.TriggerPairCount(); }
     size_t TouchCount() const { return contacts_.TouchCount(); }
+    // The Bullet world itself, for tools that measure or inspect it (a benchmark copies it into a
+    // bare world to see what this layer adds); game code never needs it.
+    const btDiscreteDynamicsWorld& bulletWorld() const { return *world_; }
 
 private:
     friend class RigidBody;
@@ -94,6 +98,9 @@ private:
     void Prepare();
     void ResolveOwners();
     RigidBody* FindOwner(const Collider& c) const;
+    // Whether a collider's body may have changed since the colliders were last checked: only an
+    // object moved to another parent can do that (bodies joining or leaving are handled apart).
+    bool ParentsMayHaveChanged() const;
     void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
     void SyncBody(PhysicsActor& a);
     void SyncStandalone(PhysicsActor& a);
@@ -127,6 +134,8 @@ private:
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;
+    const Scene* scene_ = nullptr;  // the scene of every body and collider in this world
+    uint64_t checkedStructure_ = 0;  // the scene's structure version when moves were last checked
     bool simulating_ = false;
 };
 

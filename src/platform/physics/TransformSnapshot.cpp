@@ -6,19 +6,33 @@
 
 namespace mf {
 
+bool TransformSnapshot::Unchanged(const Transform& t, const Transform* stop) const {
+    size_t i = 0;
+    const Transform* at = &t;
+    for (; at && at != stop; at = at->parent(), ++i) {
+        if (i >= count_) return false;
+        const Link& kept = At(i);
+        if (kept.transform != at || kept.stamp != at->changeStamp()) return false;
+    }
+    return i == count_ && (at == stop) == underStop_;
+}
+
 bool TransformSnapshot::Refresh(const Transform& t, const Transform* stop) {
+    if (recorded_ && Unchanged(t, stop)) return false;
     bool changed = !recorded_;
     recorded_ = true;
     size_t i = 0;
     const Transform* at = &t;
     for (; at && at != stop; at = at->parent(), ++i) {
-        Link link{at->localPosition(), at->localRotation(), at->localScale()};
+        Values values{at->localPosition(), at->localRotation(), at->localScale()};
         if (i >= INLINE_LINKS && i - INLINE_LINKS >= far_.size()) far_.emplace_back();
         Link& kept = At(i);
-        if (i >= count_ || std::memcmp(&kept, &link, sizeof(Link)) != 0) {
+        if (i >= count_ || std::memcmp(&kept.values, &values, sizeof(Values)) != 0) {
             changed = true;
-            kept = link;
+            kept.values = values;
         }
+        kept.transform = at;
+        kept.stamp = at->changeStamp();
     }
     if (i != count_) {
         changed = true;

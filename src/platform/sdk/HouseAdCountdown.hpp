@@ -1,6 +1,6 @@
 #pragma once
 // The countdown label of a house ad: the seconds left until `endsAt` on the unscaled clock
-// (ads run while the game's time is frozen), rounded up, after a prefix.
+// (ads run while the game's time is frozen), rounded up, put into a pattern ("Close in {0}").
 #include <string>
 
 #include "platform/core/Component.hpp"
@@ -13,7 +13,7 @@ class HouseAdCountdown : public Component {
 public:
     Ref<Text> label;
     double endsAt = 0;
-    std::string prefix;
+    std::string pattern;
     std::string doneText;
 
     void Update() override { Refresh(); }

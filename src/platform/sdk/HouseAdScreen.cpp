@@ -67,6 +67,7 @@ Text& HouseAdScreen::Label(SceneObject& parent, const std::string& name, const s
     label->color = Color::White();
     label->alignment = TextAnchor::MiddleCenter;
     label->raycastTarget = false;
+    if (!texts_.font.empty()) label->font.path = texts_.font;
     return *label;
 }
 
@@ -91,18 +92,18 @@ void HouseAdScreen::OpenCard(bool rewarded, double endsAt, std::function<void()>
     card.transform().SetAsLastSibling();
     card.AddComponent<Button>()->onClick.AddListener(std::move(onClick));
 
-    Text& title = Label(card, "Title", rewarded ? "Watch to earn your reward" : "Marrow Fen house ad", 64);
+    Text& title = Label(card, "Title", rewarded ? texts_.rewardedTitle : texts_.interstitialTitle, 64);
     Place(title.gameObject(), {0, 0.55f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Text& countdown = Label(card, "Countdown", "", 56);
     Place(countdown.gameObject(), {0, 0.4f}, {1, 0.55f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* timer = card.AddComponent<HouseAdCountdown>();
     timer->label = &countdown;
     timer->endsAt = endsAt;
-    timer->prefix = rewarded ? "Reward in " : "Close in ";
-    timer->doneText = rewarded ? "Reward earned" : "";
+    timer->pattern = rewarded ? texts_.rewardIn : texts_.closeIn;
+    timer->doneText = rewarded ? texts_.rewardEarned : "";
     timer->Refresh();
 
-    Button& close = CloseButton(card, rewarded ? "Skip" : "Close", std::move(onClose));
+    Button& close = CloseButton(card, rewarded ? texts_.skip : texts_.close, std::move(onClose));
     cardClose_ = &close.gameObject();
     cardCloseLabel_ = close.gameObject().GetComponentInChildren<Text>();
     close.gameObject().SetActive(rewarded);
@@ -112,7 +113,7 @@ void HouseAdScreen::OpenCard(bool rewarded, double endsAt, std::function<void()>
 void HouseAdScreen::CountdownOver() {
     if (!card_) return;
     if (cardClose_) cardClose_->SetActive(true);
-    if (cardCloseLabel_) cardCloseLabel_->text = "Close";
+    if (cardCloseLabel_) cardCloseLabel_->text = texts_.close;
 }
 
 bool HouseAdScreen::CloseControlShown() const { return cardClose_ && cardClose_->activeInHierarchy(); }
@@ -132,7 +133,7 @@ void HouseAdScreen::ShowBanner(Color background, bool filled, std::function<void
         o->AddComponent<Image>();
         auto* button = o->AddComponent<Button>();
         if (onClick) button->onClick.AddListener(std::move(onClick));
-        Text& label = Label(*o, "Label", "Marrow Fen - play a level a day", 40);
+        Text& label = Label(*o, "Label", texts_.banner, 40);
         Place(label.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         label.color = Color(0.1f, 0.1f, 0.1f, 1.0f);
         bannerLabel_ = &label;
@@ -159,6 +160,14 @@ void HouseAdScreen::HideBanner() {
 
 bool HouseAdScreen::BannerShown() const { return banner_ && banner_->activeInHierarchy(); }
 
+void HouseAdScreen::SetTexts(HouseAdTexts texts) {
+    texts_ = std::move(texts);
+    if (bannerLabel_) {
+        bannerLabel_->text = texts_.banner;
+        if (!texts_.font.empty()) bannerLabel_->font.path = texts_.font;
+    }
+}
+
 // --- the mediation debugger --------------------------------------------------------------------
 
 void HouseAdScreen::OpenDebugger(const std::string& report, std::function<void()> onClose) {
@@ -168,7 +177,7 @@ void HouseAdScreen::OpenDebugger(const std::string& report, std::function<void()
         text.alignment = TextAnchor::UpperLeft;
         Place(text.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -100}, {-80, -280});
         debuggerReport_ = &text;
-        CloseButton(panel, "Close", std::move(onClose));
+        CloseButton(panel, texts_.close, std::move(onClose));
         debugger_ = &panel;
     }
     debugger_->transform().SetAsLastSibling();

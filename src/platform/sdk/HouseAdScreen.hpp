@@ -10,6 +10,7 @@
 #include "platform/core/Color.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/SceneObject.hpp"
+#include "platform/sdk/HouseAdTexts.hpp"
 
 namespace mf {
 
@@ -41,6 +42,10 @@ public:
     void HideBanner();
     bool BannerShown() const;
 
+    // The words of the card and the banner from now on; a banner already up takes them at once.
+    void SetTexts(HouseAdTexts texts);
+    const HouseAdTexts& texts() const { return texts_; }
+
     void OpenDebugger(const std::string& report, std::function<void()> onClose);
     void SetDebuggerReport(const std::string& report);
     void CloseDebugger();
@@ -64,6 +69,7 @@ private:
     Ref<SceneObject> debugger_;
     Ref<Text> debuggerReport_;
     bool rewardedCard_ = false;
+    HouseAdTexts texts_;
 };
 
 }  // namespace mf

@@ -4,6 +4,11 @@
 // Queries on a RectTransform lay out its own chain on demand, so the passes exist for code that
 // reads plain Transform positions of user-interface objects. Inactive objects under an active
 // canvas are laid out too: templates kept hidden on a canvas are cloned at their placement.
+// A pass leaves alone every rectangle whose subtree was not written since the last pass and
+// whose parent frame is the same (RectTransform::LaidOutIn), so a still canvas costs one check;
+// after a change of the scene's structure, or editor data read into a rectangle, or a call of
+// MarkDirty, the next pass lays out everything.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/EngineModule.hpp"
@@ -23,14 +28,26 @@ public:
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
     void LayoutAll();
+    // The next pass lays out every canvas in full (for changes the pass cannot see by itself).
+    void MarkDirty() { dirty_ = true; }
 
     void OnFrameStart(Engine&) override { LayoutAll(); }
     void OnLateFrame(Engine&) override { LayoutAll(); }
 
 private:
-    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent);
+    struct Laid {
+        Ref<Canvas> canvas;
+        uint64_t stamp = 0;  // the canvas's subtree change stamp when it was last laid out
+        RectTransform::Frame frame;
+        bool valid = false;
+    };
+    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool full);
 
-    std::vector<Ref<Canvas>> canvases_;
+    Engine* engine_;
+    std::vector<Laid> canvases_;
+    uint64_t structure_ = 0;  // the scene's structure version at the last pass
+    uint64_t dataReads_ = 0;
+    bool dirty_ = true;
 };
 
 }  // namespace mf

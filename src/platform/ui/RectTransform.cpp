@@ -95,6 +95,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Sync();
     anchoredPosition_ = v;
     Sync();
+    transform().MarkChanged();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
@@ -105,15 +106,20 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     anchorMin_ = min;
     anchorMax_ = max;
     Sync();
+    transform().MarkChanged();  // the children's frame may differ
 }
 
 void RectTransform::SetPivot(Vector2 v) {
     Sync();
     pivot_ = v;
     Sync();
+    transform().MarkChanged();
 }
 
-void RectTransform::SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+void RectTransform::SetSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    transform().MarkChanged();
+}
 
 Vector3 RectTransform::localPosition() {
     Sync();

@@ -16,6 +16,7 @@
 // the object; otherwise the Transform's own position does. A root canvas's rectangle is the
 // screen and is driven by its Canvas.
 #include <array>
+#include <cstdint>
 
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Matrix4x4.hpp"
@@ -37,13 +38,17 @@ public:
 
         // The rectangle in its own space, the pivot at the origin.
         Rect LocalRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+        bool operator==(const Frame&) const = default;
     };
 
     template <class V>
     void Fields(V& v) {
         // Printing and cloning take the placement as it is now, moves from outside included.
         if constexpr (std::is_same_v<V, FieldWriter> || std::is_same_v<V, FieldCloner>) Sync();
-        if constexpr (std::is_same_v<V, FieldReader>) placeFromData_ = true;
+        if constexpr (std::is_same_v<V, FieldReader>) {
+            placeFromData_ = true;
+            ++dataReads_;
+        }
         v("anchorMin", anchorMin_);
         v("anchorMax", anchorMax_);
         v("anchoredPosition", anchoredPosition_);
@@ -106,6 +111,20 @@ public:
     static bool CornersContain(const std::array<Vector3, 4>& corners, Vector2 point);
     static std::array<Vector3, 4> CornersOf(const Rect& local, const Matrix4x4& localToWorld);
 
+    // For the layout pass, which leaves alone what did not change since it last ran: whether
+    // this rectangle and everything below it are as the pass left them, laid out in `parent`
+    // (no transform below was written since, and no field of any rectangle below was set), and
+    // the record of the pass.
+    bool LaidOutIn(const Frame& parent) const {
+        return laidOutStamp_ == transform().subtreeChangeStamp() && laidOutIn_ == parent;
+    }
+    void RecordLayout(const Frame& parent) {
+        laidOutStamp_ = transform().subtreeChangeStamp();
+        laidOutIn_ = parent;
+    }
+    // Grows whenever editor data is read into any RectTransform.
+    static uint64_t dataReads() { return dataReads_; }
+
 private:
     Canvas* DrivingCanvas() const;
 
@@ -118,6 +137,9 @@ private:
     bool synced_ = false;         // the first Sync decides which side places the object
     bool placeFromData_ = false;  // editor data set the fields: the anchored position places it
     Vector2 lastLocal_;           // the local x, y this component last wrote or read
+    uint64_t laidOutStamp_ = 0;   // the subtree's change stamp when the layout pass left it
+    Frame laidOutIn_;             // and the frame it was laid out in
+    static inline uint64_t dataReads_ = 0;
 };
 
 }  // namespace mf

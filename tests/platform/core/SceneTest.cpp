@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/EngineFixture.hpp"
 
 namespace mf {
@@ -139,6 +141,52 @@ TEST_F(SceneTest, ReparentingKeepsOrDropsTheWorldPlacement) {
     EXPECT_NEAR(cw.z, 0, 1e-4);
     EXPECT_EQ(a->transform().childCount(), 2);
     EXPECT_EQ(&a->transform().GetChild(1), &c->transform());
+}
+
+TEST_F(SceneTest, EveryWriteOfAPlacementGivesANewStampThatItsAncestorsCarry) {
+    SceneObject* root = scene().CreateObject("root");
+    SceneObject* arm = scene().CreateObject("arm", root);
+    SceneObject* hand = scene().CreateObject("hand", arm);
+    SceneObject* other = scene().CreateObject("other", root);
+    SceneObject* elsewhere = scene().CreateObject("elsewhere");
+    struct Write {
+        const char* what;
+        std::function<void(Transform&)> write;
+    };
+    const Write writes[] = {
+        {"local position", [](Transform& t) { t.SetLocalPosition({1, 2, 3}); }},
+        {"the same local position again", [](Transform& t) { t.SetLocalPosition(t.localPosition()); }},
+        {"local rotation", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+        {"local euler angles", [](Transform& t) { t.SetLocalEulerAngles({10, 0, 0}); }},
+        {"local scale", [](Transform& t) { t.SetLocalScale({2, 2, 2}); }},
+        {"world position", [](Transform& t) { t.SetPosition({4, 5, 6}); }},
+        {"world rotation", [](Transform& t) { t.SetRotation(Quaternion::Euler(0, 0, 45)); }},
+        {"translate", [](Transform& t) { t.Translate({0, 1, 0}); }},
+        {"rotate", [](Transform& t) { t.Rotate({0, 5, 0}); }},
+        {"a new parent", [&](Transform& t) { t.SetParent(&other->transform()); }},
+        {"back under the arm", [&](Transform& t) { t.SetParent(&arm->transform(), false); }},
+    };
+    for (const Write& w : writes) {
+        Transform& t = hand->transform();
+        const uint64_t before = t.changeStamp(), otherBefore = other->transform().subtreeChangeStamp(),
+                       elsewhereBefore = elsewhere->transform().subtreeChangeStamp();
+        w.write(t);
+        EXPECT_GT(t.changeStamp(), before) << w.what;
+        EXPECT_GT(t.changeStamp(), elsewhereBefore) << w.what << ": larger than any stamp before";
+        EXPECT_EQ(t.subtreeChangeStamp(), t.changeStamp()) << w.what;
+        for (SceneObject* above = hand->parent(); above; above = above->parent())
+            EXPECT_EQ(above->transform().subtreeChangeStamp(), t.changeStamp()) << w.what << ", seen at " << above->name();
+        if (hand->parent() != other) {
+            EXPECT_EQ(other->transform().subtreeChangeStamp(), otherBefore) << w.what << ": a sibling is not touched";
+        }
+        EXPECT_EQ(elsewhere->transform().subtreeChangeStamp(), elsewhereBefore) << w.what;
+    }
+    // Reads leave every stamp as it is.
+    const uint64_t still = root->transform().subtreeChangeStamp();
+    (void)hand->transform().position();
+    (void)hand->transform().rotation();
+    (void)hand->transform().lossyScale();
+    EXPECT_EQ(root->transform().subtreeChangeStamp(), still);
 }
 
 TEST(QuaternionTest, EulerAnglesRoundTrip) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/ui/Screen.hpp"
@@ -114,6 +116,48 @@ TEST_F(LayoutTest, AHiddenPanelIsLaidOutForTheScreenItShowsOn) {
     ExpectRect(panel->ScreenRect(), {0, 2200, 1080, 100}, "shown panel");
     ExpectRect(label->ScreenRect(), {995, 2205, 80, 20}, "its label");
     EXPECT_EQ(label->transform().position(), (Vector3{1075, 2205, 0})) << "the transform itself is placed";
+}
+
+// The frame's layout pass (no queries on the rectangles: only plain transform reads, as the
+// renderer makes them) follows every kind of change at the next frame, however long the canvas
+// stood still before.
+TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 0}, {1, 0}, {.5f, 0}, {0, 0}, {0, 200});
+    RectTransform* badge = MakeRect(&panel->gameObject(), "Badge", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
+    SceneObject* group = scene().CreateObject("Group", &badge->gameObject());  // no rectangle of its own
+    RectTransform* dot = MakeRect(group, "Dot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {3, 4}, {2, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Vector3 badge;  // where the badge's pivot is afterwards, in screen pixels
+    };
+    const Change changes[] = {
+        {"none", [] {}, {1070, 190, 0}},
+        {"the panel grows", [&] { panel->SetSizeDelta({0, 400}); }, {1070, 390, 0}},
+        {"the screen doubles", [&] { engine.FindModule<Screen>()->SetResolution(2160, 3840, true); }, {2140, 780, 0}},
+        {"the panel is moved from outside",
+         [&] { panel->transform().SetLocalPosition(panel->transform().localPosition() + Vector3{0, 100, 0}); },
+         {2140, 980, 0}},
+        {"the badge is anchored at the panel's other corner", [&] { badge->SetAnchors({0, 1}, {0, 1}); }, {-20, 980, 0}},
+        {"the badge's anchored position is set", [&] { badge->SetAnchoredPosition({30, -10}); }, {60, 980, 0}},
+        {"the badge is hidden and shown", [&] {
+             badge->gameObject().SetActive(false);
+             badge->gameObject().SetActive(true);
+         }, {60, 980, 0}},
+    };
+    for (const Change& c : changes) {
+        StepFrames(3);  // a canvas standing still
+        c.make();
+        StepFrames(1);
+        Vector3 at = badge->transform().position();
+        EXPECT_NEAR(at.x, c.badge.x, 1e-3) << c.what;
+        EXPECT_NEAR(at.y, c.badge.y, 1e-3) << c.what;
+        // The dot, below an object without a rectangle, sits at the badge's pivot plus its offset.
+        Vector3 dotAt = dot->transform().position();
+        EXPECT_NEAR(dotAt.x, at.x + 3 * canvas->PixelsPerUnit(), 1e-3) << c.what;
+        EXPECT_NEAR(dotAt.y, at.y + 4 * canvas->PixelsPerUnit(), 1e-3) << c.what;
+    }
 }
 
 TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
