@@ -44,6 +44,10 @@ TEST(LevelGenerator, RegeneratingGivesTheCheckedInFilesExactly) {
         EXPECT_EQ(mf::test::ReadFile(out / f), mf::test::ReadFile(SOURCE / f))
             << f << " differs from what tools/content/make_levels.py writes: change the generator, not the file";
         EXPECT_TRUE(SaysGenerated(SOURCE / f)) << f;
+        // The rival's pace of a level is the generator's, never the component's default.
+        if (f.rfind("assets/Prefabs/Levels/", 0) == 0) {
+            EXPECT_NE(mf::test::ReadFile(SOURCE / f).find("\"nomalSpeed\""), std::string::npos) << f;
+        }
     }
     // A checked-in file that says it is generated, but that the generator no longer writes.
     for (const char* folder : {"assets/Prefabs/Levels", "assets/Prefabs/Course"})
