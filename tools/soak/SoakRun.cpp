@@ -26,7 +26,7 @@
 #include "platform/sdk/AdMediationService.hpp"
 #include "platform/sdk/HouseAdNetwork.hpp"
 #include "platform/storage/Storage.hpp"
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 
 namespace soak {
 namespace {
