@@ -13,6 +13,12 @@ Gem) are left alone (their floors are FLOOR_DEPTH deep too, by hand). Then it pr
 lists for the scene's GameManager; pass --lists [SCENE] to write them into
 assets/Scenes/Main.json or SCENE (only the two list entries are touched).
 
+This generator is the only source of those files: each one it writes carries a "generated" note
+at its root (a member the template reader accepts at the root of a file and ignores), and
+tests/content/LevelGeneratorTest regenerates them with --out DIR (write under DIR instead of the
+checkout) and fails on any difference. Change the tables here and run it again; never edit a
+generated file by hand.
+
 A layout is a list of course pieces laid end to end down the hill, each with its tilt in
 degrees (positive runs downhill); ice blocks, gem rows, bouncers and bobbing gems are placed by
 their distance along the course. tests/content/LevelTemplatesTest checks every level the game
@@ -28,6 +34,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 COURSE_DIR = ROOT / "assets/Prefabs/Course"
 LEVEL_DIR = ROOT / "assets/Prefabs/Levels"
 SCENE = ROOT / "assets/Scenes/Main.json"
+GENERATED_NOTE = "written by tools/content/make_levels.py: change the generator and run it again"
 
 START_BACK = 6      # floor behind the start line
 SET_AT = 2          # distance of the racer set from the first piece's start
@@ -519,7 +526,7 @@ LEVELS = {
 
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(doc, indent=1) + "\n")
+    path.write_text(json.dumps(dict({"generated": GENERATED_NOTE}, **doc), indent=1) + "\n")
 
 
 def level_lists():
@@ -543,12 +550,16 @@ def write_lists(scene=SCENE):
 
 
 def main(argv):
+    course_dir, level_dir = COURSE_DIR, LEVEL_DIR
+    if "--out" in argv:
+        out = pathlib.Path(argv[argv.index("--out") + 1])
+        course_dir, level_dir = out / COURSE_DIR.relative_to(ROOT), out / LEVEL_DIR.relative_to(ROOT)
     for name, build in GENERATED_PIECES.items():
-        write(COURSE_DIR / (name + ".json"), build())
+        write(course_dir / (name + ".json"), build())
     wanted = {p.relative_to(LEVEL_DIR).with_suffix("").as_posix() for p in LEVEL_DIR.rglob("*.json")}
     for rel, args in LEVELS.items():
         doc, course = level(rel.split("/")[-1], **args)
-        write(LEVEL_DIR / (rel + ".json"), doc)
+        write(level_dir / (rel + ".json"), doc)
         wanted.discard(rel)
         kinds = course.mechanics() + (["lane"] if args.get("duplicate") else [])
         goal = {"plain": "finish line", "cups": "jump with cups", "jump": "jump"}[args.get("goal", "plain")]
