@@ -211,6 +211,7 @@ void GlRenderer::SetViewport(int width, int height) {
 void GlRenderer::OnRender(Engine& engine) {
     auto started = std::chrono::steady_clock::now();
     drawCalls_ = 0;
+    triangles_ = 0;
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
     // Outside the safe area the window shows plain bars; nothing of the game draws there.
@@ -295,6 +296,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color&
     BindVertexArray(g.vao);
     DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+    triangles_ += g.indexCount / 3;
 }
 
 void GlRenderer::DrawScene(Engine& engine) {
@@ -417,6 +419,7 @@ void GlRenderer::DrawTrails(const std::vector<TrailRenderer*>& trails, const Mat
         Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
         DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
         ++drawCalls_;
+        triangles_ += static_cast<long long>(tri.size() / 9);
     }
 }
 
@@ -434,6 +437,7 @@ void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned t
     DrawArrays(GL_TRIANGLES, 0, 6);
     if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 0);
     ++drawCalls_;
+    triangles_ += 2;
 }
 
 const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
