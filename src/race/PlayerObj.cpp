@@ -5,6 +5,8 @@
 #include "analytics/GameTestGroups.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
+#include "hud/CoinGetEffectManager.hpp"
+#include "hud/CupLabels.hpp"
 #include "hud/GemGet.hpp"
 #include "hud/PraiseImage.hpp"
 #include "hud/PraiseText.hpp"
@@ -262,6 +264,9 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
     if (other && other->parent()) scene.Destroy(other->parent());
     int packets = GoalGameCup::Packets(amount);
     int sent = 0;
+    mf::SceneObject* labelsObject = scene.Find("CupLabels");
+    mf::Ref<CupLabels> labels = labelsObject ? labelsObject->GetComponent<CupLabels>() : nullptr;
+    if (labels) labels->ShowPayout(0, origin);
     mf::Log::Info("GoalGemGet: the cup of " + std::to_string(amount) + " gems pays " + std::to_string(packets) +
                   " packets of " + std::to_string(GoalGameCup::PACKET));
     // The boot hides the counter: the race still ends, and the packets are not counted.
@@ -272,6 +277,7 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
         if (counter) counter->MoveCountGem(GoalGameCup::PACKET, origin + mf::Vector3{x, y, 0});
         // Each packet rings a little higher, over the ones before it.
         Orbel::GameSound::Play(Orbel::GameSound::GEM, 1.0f + 0.02f * static_cast<float>(sent++ % 25), false);
+        if (labels) labels->ShowPayout(sent * GoalGameCup::PACKET, origin);
         RaceHaptics::Play(*this, mf::HapticType::LightImpact);
         --packets;
         co_await mf::Seconds(PAYOUT_PACKET_SECONDS);
@@ -289,6 +295,9 @@ void PlayerObj::OnGem(mf::Collider& trigger) {
     gameObject().scene().Destroy(gem);
     if (mf::SceneObject* counter = gameObject().scene().Find("GemCounter"))
         if (auto* gems = counter->GetComponent<GemGet>()) gems->MoveCountGem(1, t.transform().position());
+    if (_playerSet)
+        if (auto* effects = _playerSet->GetComponentInChildren<Hazelcrest::Game::CoinGetEffectManager>())
+            effects->Play(t.transform().position());
     Orbel::GameSound::Play(Orbel::GameSound::GEM);
     RaceHaptics::Play(*this, mf::HapticType::LightImpact);
 }

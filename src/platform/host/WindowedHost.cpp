@@ -231,7 +231,8 @@ int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClo
             double whole = secs(logicStarted, logicEnded);
             double draw = renderer.lastDrawSeconds();
             onFrameTiming({whole - draw, draw,
-                           secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now())});
+                           secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now()),
+                           renderer.drawCalls(), renderer.triangles()});
         }
         Pace(run, last);
     }
