@@ -31,8 +31,7 @@ const bool flagRegistered = HostExtensions::AddFlag(
 
 void TappablePaths::AddIfAsked(Engine& engine, const HostOptions& options) {
     if (auto v = options.Value(FLAG))
-        if (auto frame = FrameNumber(*v); frame && !engine.FindModule<TappablePaths>())
-            engine.AddModule<TappablePaths>(*frame);
+        if (auto frame = FrameNumber(*v)) engine.AddModule<TappablePaths>(*frame);
 }
 
 std::string TappablePaths::Report(Engine& engine) {

@@ -15,7 +15,7 @@ public:
     static constexpr const char* FLAG = "--tappable-paths";
 
     explicit TappablePaths(long long frame) : frame_(frame) {}
-    // The printer --tappable-paths asks for, if it does.
+    // The printer --tappable-paths asks for, if it does (the module table adds it once).
     static void AddIfAsked(Engine& engine, const HostOptions& options);
     // The lines for the screen as it is now.
     static std::string Report(Engine& engine);
