@@ -118,6 +118,38 @@ TEST(WindowedClientTest, TheConsentDialogShowsOverABlackScreen) {
     EXPECT_GT(s.Count(0.1f, 0.25f, 0.9f, 0.45f, dark), 500);
 }
 
+TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBarsBeside) {
+    // 1280 x 720: the game's 405 x 720 column spans x 437 to 842; nothing is drawn beside it.
+    auto black = [](const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; };
+    auto green = [](const unsigned char* p) { return p[1] > 180 && p[0] < 160 && p[2] < 160; };
+    auto sky = [](const unsigned char* p) { return p[2] > 200 && p[0] < 180 && p[1] > 150; };
+    const float left = 437.0f / 1280, right = 842.0f / 1280;
+
+    test::TempDir tmp;
+    std::string consent = Artifacts() + "/client-consent-1280x720.png";
+    ASSERT_EQ(RunClient("--seed 2 --ad-consent applies --screen 1280x720 --window 1280x720 --frames 100 --screenshot " +
+                            consent + " --screenshot-frame 100", tmp), 0)
+        << test::ReadFile(tmp / "out.txt");
+    Shot c = Load(consent);
+    ASSERT_EQ(c.width, 1280);
+    ASSERT_EQ(c.height, 720);
+    // The Accept button (green) whole inside the column, above the banner at its foot.
+    EXPECT_GT(c.Count(left, 0, right, 0.85f, green), 8000) << "the Accept button";
+    EXPECT_EQ(c.Count(0, 0, left - 0.01f, 1, green) + c.Count(right + 0.01f, 0, 1, 1, green), 0);
+
+    test::TempDir tmp2;
+    std::string race = Artifacts() + "/client-race-1280x720.png";
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --screen 1280x720 --window 1280x720 --frames 600 --screenshot " + race +
+                            " --screenshot-frame 600", tmp2), 0)
+        << test::ReadFile(tmp2 / "out.txt");
+    Shot r = Load(race);
+    ASSERT_EQ(r.width, 1280);
+    const int barPixels = static_cast<int>((left - 0.001f) * 1280) * 720;
+    EXPECT_EQ(r.Count(0, 0, left - 0.001f, 1, black), barPixels) << "the left bar is plain";
+    EXPECT_GT(r.Count(left, 0, right, 0.2f, sky), 0.8 * 405 * 144) << "the sky fills the top of the column";
+    EXPECT_GT(r.Count(left, 0.62f, right, 0.9f, NearWhite), 10000) << "the letter keys in the column";
+}
+
 TEST(WindowedClientTest, TheHiddenTapCodeOpensTheDebugMenu) {
     test::TempDir tmp;
     // The tap code of Settings/HiddenCommand ("1397"), on the keypad regions of a 540 x 960 screen.
