@@ -5,8 +5,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ARGS       ?=
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8765
 
-.PHONY: all deps configure build run test sanitize bench fuzz soak balance clean format
+.PHONY: all deps configure build run test sanitize bench fuzz soak balance clean format web web-deps web-serve web-test
 
 all: build
 
@@ -49,8 +51,23 @@ soak: build
 balance: build
 	@bash scripts/balance.sh $(BUILD) $(ARGS)
 
+# The browser build: the page, its .js loader, .wasm and packed .data in $(WEB_BUILD)/.
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+web: web-deps
+	@bash scripts/build-web.sh $(WEB_BUILD)
+
+# Serves the page on 127.0.0.1 and prints its address.
+web-serve: web
+	@python3 scripts/web-serve.py $(WEB_BUILD) --port $(WEB_PORT)
+
+# The page played in a headless browser.
+web-test: web
+	@bash tests/web/run.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
 
 format:
 	find src tests bench -name '*.?pp' | xargs clang-format -i

@@ -1,164 +1,165 @@
-// The whole game on the headless host, as `marrowfen --headless` runs it:
-//   BM_RaceFrame       the cost of one frame during a race (logic, physics, UI, tweens; no drawing)
-//   BM_WholeLevel      how many times faster than real time levels run, start to finish
-//   BM_TenMinuteAutoplay  peak resident memory of ten minutes of virtual time with the bot playing
-// Each run uses a fresh data folder and seed 1, so the races are the same every time.
+// The whole game on the headless host over many levels, the bot answering every screen:
+//   BM_ShippedLevels      how many times faster than real time the shipped levels run, from the
+//                         first level's start to the end of the last (races, result panels,
+//                         placements, ads and loads included)
+//   BM_TwoThousandLevels  the cost of a level over a long run: the wall time and resident memory
+//                         of the first and of the last hundred levels of 2,000
+//   BM_AutoplayProcess    peak resident memory of `marrowfen --headless --autoplay` playing at
+//                         least 100 levels in a process of its own (started by this bench)
+// Every game uses a fresh data folder and seed 1, so the races are the same every time; a game
+// that stops moving ends the benchmark with the stall watchdog's reason.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-#include "app/EngineModules.hpp"
-#include "app/GameManager.hpp"
-#include "platform/core/Engine.hpp"
-#include "platform/core/Log.hpp"
-#include "platform/core/Scene.hpp"
-#include "platform/host/HeadlessHost.hpp"
-#include "platform/host/HostSetup.hpp"
-#include "platform/storage/Storage.hpp"
+#include "HeadlessGame.hpp"
 
 namespace {
 
-constexpr double FRAME = mf::HeadlessHost::FRAME_SECONDS;
+using Clock = std::chrono::steady_clock;
 
-// A headless game in a data folder of its own, removed afterwards.
-class HeadlessGame {
-public:
-    explicit HeadlessGame(bool autoplay) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("marrowfen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::remove_all(dir_);
-        mf::HostOptions o;
-        o.headless = true;
-        o.dataDir = dir_.string();
-        o.assetsDir = MARROWFEN_SOURCE_DIR "/assets";
-        o.seed = 1;
-        if (autoplay) o.values["--autoplay"] = "";
-        engine_.time().realClock = [this] { return engine_.time().unscaledTime; };
-        ok_ = mf::HostSetup::Prepare(engine_, o, EngineModules::AddGame);
-        storage_ = engine_.FindModule<mf::Storage>();
-        mf::SceneObject* gmObject = engine_.scene().Find("GameManager");
-        gm_ = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
-    }
-    ~HeadlessGame() {
-        engine_.scene().Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+constexpr int SHIPPED_LEVELS = 33;  // _level0 and the lists A and B hold 33 levels
+constexpr int LONG_RUN_LEVELS = 2000;
+constexpr int SAMPLE_LEVELS = 100;
+constexpr int PROCESS_LEVELS = 100;
 
-    bool ok() const { return ok_ && gm_; }
-    void Frame() {
-        engine_.Frame(FRAME);
-        if (storage_) storage_->writer().Flush();
-    }
-    // Steps until a level is on screen and its racers have started (false after `maxFrames`).
-    bool RunUntilRacing(int maxFrames = 60 * 120) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (Racing()) return true;
-            Frame();
-        }
-        return Racing();
-    }
-    bool Racing() { return gm_ && gm_->levelObj() && engine_.scene().Find("LevelManager"); }
-    int level() { return gm_ ? gm_->level() : -1; }
-    mf::Engine& engine() { return engine_; }
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-private:
-    static inline int counter_ = 0;
-    mf::Engine engine_{1};
-    std::filesystem::path dir_;
-    mf::Storage* storage_ = nullptr;
-    GameManager* gm_ = nullptr;
-    bool ok_ = false;
-};
-
-// The log goes nowhere while a benchmark runs: its lines are not what is measured.
-struct QuietLog {
-    QuietLog() : previous(mf::Log::ExchangeSink([](const mf::LogEntry&) {})) {}
-    ~QuietLog() { mf::Log::ExchangeSink(previous); }
-    mf::Log::Sink previous;
-};
-
-long PeakResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-void BM_RaceFrame(benchmark::State& state) {
-    QuietLog quiet;
-    HeadlessGame game(true);
-    if (!game.ok() || !game.RunUntilRacing()) {
-        state.SkipWithError("the game did not reach a race");
-        return;
-    }
-    for (auto _ : state) {
+// Plays until `levels` levels have ended, calling `levelEnded(index)` as each one is replaced.
+// False when the game stalled first.
+template <class F>
+bool PlayLevels(bench::HeadlessGame& game, int levels, F&& levelEnded) {
+    int ended = 0;
+    int current = game.level();
+    while (ended < levels) {
         game.Frame();
-        // Between races (result panel, ad, the five loading frames) the frame is not a race frame:
-        // step through those untimed.
-        if (!game.Racing()) {
-            state.PauseTiming();
-            game.RunUntilRacing();
-            state.ResumeTiming();
+        if (game.stalled()) return false;
+        if (game.level() != current) {
+            current = game.level();
+            levelEnded(ended++);
         }
     }
+    return true;
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_WholeLevel(benchmark::State& state) {
-    QuietLog quiet;
-    double totalVirtual = 0, totalWall = 0;
+void BM_ShippedLevels(benchmark::State& state) {
+    bench::QuietLog quiet;
     for (auto _ : state) {
-        HeadlessGame game(true);
-        if (!game.ok() || !game.RunUntilRacing()) {
-            state.SkipWithError("the game did not reach a race");
-            return;
-        }
-        // Level 0, then level 1 from its first frame to the frame it is replaced: one whole level
-        // with its result panel, its after-level ad and the next load.
-        int first = game.level();
-        while (game.level() == first) game.Frame();
-        double virtualStart = game.engine().time().unscaledTime;
-        auto wallStart = std::chrono::steady_clock::now();
-        int second = game.level();
-        long long frames = 0;
-        while (game.level() == second && frames < 60LL * 600) {
-            game.Frame();
-            ++frames;
-        }
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        double virtualSeconds = game.engine().time().unscaledTime - virtualStart;
-        state.SetIterationTime(wall);
-        totalVirtual += virtualSeconds;
-        totalWall += wall;
-    }
-    state.counters["level_s"] = totalVirtual / static_cast<double>(state.iterations());
-    state.counters["x_realtime"] = totalWall > 0 ? totalVirtual / totalWall : 0;
-}
-BENCHMARK(BM_WholeLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_TenMinuteAutoplay(benchmark::State& state) {
-    QuietLog quiet;
-    for (auto _ : state) {
-        HeadlessGame game(true);
+        bench::HeadlessGame game;
         if (!game.ok()) {
             state.SkipWithError("the game did not start");
             return;
         }
-        const long long frames = static_cast<long long>(600.0 / FRAME);
-        for (long long i = 0; i < frames; ++i) game.Frame();
-        state.counters["levels"] = game.level();
+        // The boot (consent, remote configuration) runs untimed up to the first level.
+        while (game.level() < 0 && !game.stalled()) game.Frame();
+        const double virtualStart = game.gameSeconds();
+        const auto wallStart = Clock::now();
+        if (!PlayLevels(game, SHIPPED_LEVELS, [](int) {})) {
+            state.SkipWithError(("the levels did not end: " + game.stallText()).c_str());
+            return;
+        }
+        const double wall = Seconds(Clock::now() - wallStart);
+        const double played = game.gameSeconds() - virtualStart;
+        state.SetIterationTime(wall);
+        state.counters["levels"] = SHIPPED_LEVELS;
+        state.counters["level_s"] = played / SHIPPED_LEVELS;
+        state.counters["x_realtime"] = wall > 0 ? played / wall : 0;
     }
-    state.counters["peak_MB"] = static_cast<double>(PeakResidentKilobytes()) / 1024.0;
 }
-BENCHMARK(BM_TenMinuteAutoplay)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ShippedLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TwoThousandLevels(benchmark::State& state) {
+    bench::QuietLog quiet;
+    for (auto _ : state) {
+        bench::HeadlessGame game;
+        if (!game.ok()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        while (game.level() < 0 && !game.stalled()) game.Frame();
+        std::vector<double> wall(LONG_RUN_LEVELS), resident(LONG_RUN_LEVELS);
+        auto levelStart = Clock::now();
+        const auto runStart = levelStart;
+        bool played = PlayLevels(game, LONG_RUN_LEVELS, [&](int index) {
+            auto now = Clock::now();
+            wall[index] = Seconds(now - levelStart);
+            resident[index] = bench::ResidentMegabytes();
+            levelStart = Clock::now();  // reading the memory is not the level's cost
+        });
+        if (!played) {
+            state.SkipWithError(("the levels did not end: " + game.stallText()).c_str());
+            return;
+        }
+        state.SetIterationTime(Seconds(Clock::now() - runStart));
+        auto mean = [](const std::vector<double>& v, size_t from) {
+            double sum = 0;
+            for (size_t i = from; i < from + SAMPLE_LEVELS; ++i) sum += v[i];
+            return sum / SAMPLE_LEVELS;
+        };
+        const size_t last = LONG_RUN_LEVELS - SAMPLE_LEVELS;
+        state.counters["first100_ms"] = mean(wall, 0) * 1e3;
+        state.counters["last100_ms"] = mean(wall, last) * 1e3;
+        state.counters["first100_MB"] = mean(resident, 0);
+        state.counters["last100_MB"] = mean(resident, last);
+        state.counters["time_ratio"] = mean(wall, last) / mean(wall, 0);
+        state.counters["memory_ratio"] = mean(resident, last) / mean(resident, 0);
+    }
+}
+BENCHMARK(BM_TwoThousandLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The game as a player's machine runs it: its own process, nothing else in it.
+void BM_AutoplayProcess(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("marrowfen-bench-process-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string report = (dir / "report.jsonl").string();
+        const std::string data = (dir / "data").string();
+        // About 40 s of game time a level: enough time for well over PROCESS_LEVELS levels.
+        const std::string seconds = std::to_string(PROCESS_LEVELS * 70);
+        std::vector<std::string> args = {MARROWFEN_GAME, "--headless", "--autoplay", "--seed", "1",
+                                         "--seconds", seconds, "--data-dir", data, "--report", report,
+                                         "--log-file", (dir / "log.txt").string()};
+        const auto start = Clock::now();
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (std::FILE* out = std::freopen("/dev/null", "w", stdout)) (void)out;
+            if (std::FILE* err = std::freopen("/dev/null", "w", stderr)) (void)err;  // the log file keeps it
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game process failed");
+            fs::remove_all(dir);
+            return;
+        }
+        state.SetIterationTime(Seconds(Clock::now() - start));
+        int levels = 0;
+        std::ifstream lines(report);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\"level_complete\"") != std::string::npos) ++levels;
+        state.counters["levels"] = levels;
+        state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB
+        if (levels < PROCESS_LEVELS)
+            state.SkipWithError(("only " + std::to_string(levels) + " levels ended; the bot stopped").c_str());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_AutoplayProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

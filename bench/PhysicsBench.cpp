@@ -1,240 +1,200 @@
-// One physics step of a race-sized scene: two letter racers (compounds of boxes) driven down a
-// course of 300 static boxes past 40 trigger volumes. The same scene is stepped once through
-// the engine's physics layer (Physics::Simulate, with its transform sync, force model, trigger
-// tests and contact call-ins) and once as a bare Bullet world built by hand and stepped
-// directly, so that the difference is what the layer costs.
+// The game's race frame beside the bare physics it drives, on the game's own levels:
+//   BM_RaceFrame      one whole headless frame during a race: call-ins, the bot, physics with its
+//                     transform sync, forces and contact call-ins, routines, tweens, layout
+//   BM_BareWorldStep  one step of a bare Bullet world holding copies of the same level's bodies,
+//                     colliders and triggers, copied from the live physics world during the same
+//                     races, with their shapes, placements, velocities, masses, materials and
+//                     collision groups, stepped as the layer steps (one step of the fixed time
+//                     step, no sub-steps); Bullet finds the trigger overlaps in its own step
+// Both play the same races (seed 1, the bot, levels 1 to LEVELS). A race frame is one that starts
+// and ends with the same level's racers running: the frames that load a level, and level 0, which
+// shares its first seconds with the boot's last steps, are played but not measured. The bare copy
+// is taken every COPY_EVERY race frames and stepped COPY_EVERY times, so it stays close to the race.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <memory>
-#include <numbers>
 #include <vector>
 
-#include "platform/core/Engine.hpp"
-#include "platform/physics/BoxCollider.hpp"
-#include "platform/physics/ConstantForce.hpp"
-#include "platform/physics/Physics.hpp"
-#include "platform/physics/RigidBody.hpp"
-#include "platform/render/LetterGrid.hpp"
+#include "HeadlessGame.hpp"
 
 namespace {
 
-using namespace mf;
+using Clock = std::chrono::steady_clock;
 
-constexpr float STEP = 0.03f;
-constexpr int STEPS_PER_RUN = 300;  // 9 s of race, then the racers go back to the start
-constexpr int STATIC_BOXES = 300;
-constexpr int TRIGGERS = 40;
-const char RACERS[2] = {'A', 'O'};
-const Vector3 PUSH{0, -30, 10};
-const Vector3 SPIN{20, 0, 0};
-const float SLOPE_DEGREES = 5;
-const float DRAG = 0.5f, ANGULAR_DRAG = 0.05f, MAX_SPIN = 7;
+constexpr int FIRST_LEVEL = 1;
+constexpr int LEVELS = 3;
+constexpr int COPY_EVERY = 30;
+constexpr long long MAX_FRAMES = 60LL * 60 * 10;  // ten minutes of game time at most
 
-struct Piece {
-    Vector3 position, size;
-    Quaternion rotation;
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// A plain Bullet world with copies of every object of `live` (shapes shared with it).
+class BareWorld {
+public:
+    BareWorld(const btDiscreteDynamicsWorld& live, btVector3 gravity) {
+        world_.setGravity(gravity);
+        world_.setForceUpdateAllAabbs(live.getForceUpdateAllAabbs());
+        const btCollisionObjectArray& objects = live.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) Copy(*objects[i]);
+    }
+    ~BareWorld() {
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+    }
+    void Step(float step) { world_.stepSimulation(step, 0, step); }
+    int ObjectCount() const { return world_.getNumCollisionObjects(); }
+    int ManifoldCount() const { return dispatcher_.getNumManifolds(); }
+
+private:
+    void Copy(const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+        const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+        if (const btRigidBody* b = btRigidBody::upcast(&o)) {
+            const btScalar inverse = b->getInvMass();
+            const btVector3 inverseInertia = b->getInvInertiaDiagLocal();
+            auto invert = [](btScalar v) { return v != 0 ? 1 / v : btScalar(0); };
+            btRigidBody::btRigidBodyConstructionInfo info(
+                invert(inverse), nullptr, const_cast<btCollisionShape*>(b->getCollisionShape()),
+                btVector3(invert(inverseInertia.x()), invert(inverseInertia.y()), invert(inverseInertia.z())));
+            info.m_startWorldTransform = b->getWorldTransform();
+            info.m_friction = b->getFriction();
+            info.m_restitution = b->getRestitution();
+            auto copy = std::make_unique<btRigidBody>(info);
+            copy->setCollisionFlags(b->getCollisionFlags());
+            copy->setLinearVelocity(b->getLinearVelocity());
+            copy->setAngularVelocity(b->getAngularVelocity());
+            copy->forceActivationState(b->getActivationState());
+            world_.addRigidBody(copy.get(), group, mask);
+            objects_.push_back(std::move(copy));
+            return;
+        }
+        auto copy = std::make_unique<btCollisionObject>();
+        copy->setCollisionShape(const_cast<btCollisionShape*>(o.getCollisionShape()));
+        copy->setWorldTransform(o.getWorldTransform());
+        copy->setCollisionFlags(o.getCollisionFlags());
+        copy->setFriction(o.getFriction());
+        copy->setRestitution(o.getRestitution());
+        copy->forceActivationState(o.getActivationState());
+        world_.addCollisionObject(copy.get(), group, mask);
+        objects_.push_back(std::move(copy));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
 };
 
-// The course: floor tiles down a gentle slope and low walls on both sides; the trigger
-// volumes are gems and pools along the racing line.
-std::vector<Piece> CourseBoxes() {
-    std::vector<Piece> out;
-    const Quaternion tilt = Quaternion::Euler(SLOPE_DEGREES, 0, 0);
-    const Vector3 along = tilt * Vector3{0, 0, 1}, up = tilt * Vector3{0, 1, 0};
-    for (int i = 0; i < 100; ++i) out.push_back({along * (i * 4.0f) - up * 0.5f, {12, 1, 4}, tilt});
-    for (int i = 0; i < 100; ++i)
-        for (float side : {-6.5f, 6.5f}) out.push_back({along * (i * 4.0f) + Vector3{side, 0, 0}, {1, 2, 4}, tilt});
-    return out;  // STATIC_BOXES of them
+// Plays up to level LEVELS. Before each frame that may be a race frame, `before(game, index)`
+// runs; the frame itself is played by `frame(game)`, and `after(index, isRace)` says whether it
+// was one. Other frames are played plainly. False when the game stalled.
+template <class Before, class Play, class After>
+bool PlayRaces(bench::HeadlessGame& game, Before&& before, Play&& frame, After&& after) {
+    long long raceFrames = 0;
+    for (long long n = 0; n < MAX_FRAMES && game.level() < LEVELS; ++n) {
+        if (game.stalled()) return false;
+        const int level = game.level();
+        if (level < FIRST_LEVEL || !game.Racing()) {
+            game.Frame();
+            continue;
+        }
+        before(game, raceFrames);
+        frame(game);
+        const bool race = game.level() == level && game.Racing();
+        after(raceFrames, race);
+        if (race) ++raceFrames;
+    }
+    return game.level() >= LEVELS;
 }
 
-std::vector<Piece> CourseTriggers() {
-    std::vector<Piece> out;
-    const Quaternion tilt = Quaternion::Euler(SLOPE_DEGREES, 0, 0);
-    const Vector3 along = tilt * Vector3{0, 0, 1}, up = tilt * Vector3{0, 1, 0};
-    for (int i = 0; i < TRIGGERS; ++i) {
-        bool pool = i % 8 == 7;
-        out.push_back({along * (6.0f + i * 9) + up * (pool ? 0.5f : 1.0f) + Vector3{i % 2 ? 2.0f : -2.0f, 0, 0},
-                       pool ? Vector3{10, 1, 12} : Vector3{1, 1, 1}, tilt});
-    }
-    return out;
-}
-
-Vector3 StartOf(int racer) { return {racer == 0 ? -2.0f : 2.0f, 1.5f, 2}; }
-
-// --- through the engine's layer ------------------------------------------------------------------
-
-struct LayerScene {
-    Engine engine{7};
-    Physics* physics = nullptr;
-    std::vector<SceneObject*> racers;
-
-    LayerScene() {
-        physics = &engine.AddModule<Physics>();
-        physics->SetGravity({0, -9.81f, 0});
-        Scene& scene = engine.scene();
-        for (const Piece& p : CourseBoxes()) Add(scene, "Course", p, false);
-        for (const Piece& p : CourseTriggers()) Add(scene, "Gem", p, true);
-        for (int r = 0; r < 2; ++r) {
-            SceneObject* racer = scene.CreateObject("Racer");
-            racer->AddComponent<RigidBody>()->SetDrag(DRAG);
-            auto* force = racer->AddComponent<ConstantForce>();
-            force->SetForce(PUSH);
-            force->SetTorque(SPIN);
-            SceneObject* skin = scene.CreateObject(std::string(1, RACERS[r]), racer);
-            skin->transform().SetLocalEulerAngles({0, 90, 0});
-            for (const auto& box : LetterGrid::Boxes(RACERS[r])) {
-                SceneObject* cell = scene.CreateObject("Cell", skin);
-                cell->transform().SetLocalPosition(box.center);
-                cell->AddComponent<BoxCollider>()->SetSize(box.size);
-            }
-            racers.push_back(racer);
-        }
-        Reset();
-        physics->Simulate(STEP);  // brings everything into the world
-    }
-    static void Add(Scene& scene, const char* name, const Piece& p, bool trigger) {
-        SceneObject* o = scene.CreateObject(name);
-        o->transform().SetPositionAndRotation(p.position, p.rotation);
-        auto* c = o->AddComponent<BoxCollider>();
-        c->SetSize(p.size);
-        c->SetIsTrigger(trigger);
-    }
-    void Reset() {
-        for (int r = 0; r < 2; ++r) {
-            racers[r]->transform().SetPositionAndRotation(StartOf(r), Quaternion::Identity());
-            racers[r]->GetComponent<RigidBody>()->SetVelocity({});
-            racers[r]->GetComponent<RigidBody>()->SetAngularVelocity({});
-        }
-    }
-};
-
-void BM_PhysicsLayerStep(benchmark::State& state) {
-    LayerScene scene;
-    int step = 0;
-    double overlaps = 0, touches = 0;
+void BM_RaceFrame(benchmark::State& state) {
+    bench::QuietLog quiet;
+    double micros = 0;
+    long long frames = 0, steps = 0;
     for (auto _ : state) {
-        if (++step % STEPS_PER_RUN == 0) {
-            state.PauseTiming();
-            scene.Reset();
-            state.ResumeTiming();
+        bench::HeadlessGame game;
+        if (!game.ok()) {
+            state.SkipWithError("the game did not start");
+            return;
         }
-        scene.physics->Simulate(STEP);
-        overlaps += static_cast<double>(scene.physics->TriggerPairCount());
-        touches += static_cast<double>(scene.physics->TouchCount());
+        long long stepsBefore = 0;
+        double frameMicros = 0;
+        std::vector<double> each;
+        bool played = PlayRaces(
+            game, [&](bench::HeadlessGame& g, long long) { stepsBefore = g.physics().stepCount(); },
+            [&](bench::HeadlessGame& g) {
+                auto start = Clock::now();
+                g.Frame();
+                frameMicros = Micros(Clock::now() - start);
+            },
+            [&](long long, bool race) {
+                if (!race) return;
+                micros += frameMicros;
+                each.push_back(frameMicros);
+                steps += game.physics().stepCount() - stepsBefore;
+                ++frames;
+            });
+        std::sort(each.begin(), each.end());
+        if (!each.empty()) state.counters["median_us"] = each[each.size() / 2];
+        if (!played) {
+            state.SkipWithError(("the races did not end: " + game.stallText()).c_str());
+            return;
+        }
+        state.SetIterationTime(micros * 1e-6);
     }
-    // Per step, on average: the racers really do meet the volumes and the course.
-    state.counters["triggerPairs"] = overlaps / step;
-    state.counters["touches"] = touches / step;
+    state.counters["us_per_frame"] = micros / static_cast<double>(frames);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(frames);
 }
-BENCHMARK(BM_PhysicsLayerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// --- bare Bullet -------------------------------------------------------------------------------
-
-btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-
-struct BareScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<btRigidBody*> racers;
-    std::vector<btTransform> principals;
-    bool tuned;
-
-    // `tuned`: the static objects are kept out of the per-step bounding-box update, as the
-    // layer does; otherwise Bullet's defaults.
-    explicit BareScene(bool tuned) : tuned(tuned) {
-        world.setGravity(btVector3(0, 0, 0));  // applied with the forces, as the layer does
-        world.setForceUpdateAllAabbs(!tuned);
-        for (const Piece& p : CourseBoxes()) AddStatic(p, false);
-        for (const Piece& p : CourseTriggers()) AddStatic(p, true);
-        for (int r = 0; r < 2; ++r) AddRacer(r);
-        Reset();
-        world.stepSimulation(STEP, 0, STEP);
-    }
-    void AddStatic(const Piece& p, bool trigger) {
-        shapes.push_back(std::make_unique<btBoxShape>(Bt(p.size * 0.5f)));
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shapes.back().get());
-        o->setWorldTransform(btTransform(Bt(p.rotation), Bt(p.position)));
-        o->setFriction(0.6f);
-        if (trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (tuned) o->setActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(o.get());
-        objects.push_back(std::move(o));
-    }
-    void AddRacer(int r) {
-        btCompoundShape placed;
-        std::vector<btScalar> masses;
-        const btQuaternion skin(btVector3(0, 1, 0), std::numbers::pi_v<float> / 2);
-        for (const auto& box : LetterGrid::Boxes(RACERS[r])) {
-            auto cell = std::make_unique<btBoxShape>(Bt(box.size * 0.5f));
-            cell->setMargin(std::min(0.04f, 0.5f * std::min({box.size.x, box.size.y, box.size.z}) * 0.5f));
-            placed.addChildShape(btTransform(skin, quatRotate(skin, Bt(box.center))), cell.get());
-            masses.push_back(box.size.x * box.size.y * box.size.z);
-            shapes.push_back(std::move(cell));
-        }
-        btScalar total = 0;
-        for (btScalar m : masses) total += m;
-        for (btScalar& m : masses) m /= total;
-        btTransform principal;
-        btVector3 inertia;
-        placed.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        auto compound = std::make_unique<btCompoundShape>();
-        for (int i = 0; i < placed.getNumChildShapes(); ++i)
-            compound->addChildShape(principal.inverse() * placed.getChildTransform(i), placed.getChildShape(i));
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), inertia);
-        info.m_friction = 0.6f;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(body.get());
-        racers.push_back(body.get());
-        principals.push_back(principal);
-        shapes.push_back(std::move(compound));
-        objects.push_back(std::move(body));
-    }
-    void Reset() {
-        for (int r = 0; r < 2; ++r) {
-            racers[r]->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(StartOf(r))) * principals[r]);
-            racers[r]->setLinearVelocity(btVector3(0, 0, 0));
-            racers[r]->setAngularVelocity(btVector3(0, 0, 0));
-        }
-    }
-    // The same velocity update as the layer's (RigidBody.hpp), written out for two bodies, so
-    // that both worlds see the same motion and the same contacts.
-    void Step() {
-        for (btRigidBody* b : racers) {
-            btVector3 v = b->getLinearVelocity() + (Bt(PUSH) + btVector3(0, -9.81f, 0)) * STEP;
-            v *= 1 / (1 + DRAG * STEP);
-            btVector3 w = b->getAngularVelocity() + b->getInvInertiaTensorWorld() * Bt(SPIN) * STEP;
-            w *= 1 / (1 + ANGULAR_DRAG * STEP);
-            if (w.length() > MAX_SPIN) w *= MAX_SPIN / w.length();
-            b->setLinearVelocity(v);
-            b->setAngularVelocity(w);
-        }
-        world.stepSimulation(STEP, 0, STEP);
-    }
-};
-
-void BM_BareBulletStep(benchmark::State& state) {
-    BareScene scene(state.range(0) != 0);
-    int step = 0;
+void BM_BareWorldStep(benchmark::State& state) {
+    bench::QuietLog quiet;
+    double micros = 0;
+    long long steps = 0;
+    double objects = 0, manifolds = 0;
+    long long copies = 0;
     for (auto _ : state) {
-        if (++step % STEPS_PER_RUN == 0) {
-            state.PauseTiming();
-            scene.Reset();
-            state.ResumeTiming();
+        bench::HeadlessGame game;
+        if (!game.ok()) {
+            state.SkipWithError("the game did not start");
+            return;
         }
-        scene.Step();
+        const float step = game.engine().time().fixedDeltaTime;
+        const mf::Vector3 g = game.physics().gravity();
+        bool played = PlayRaces(
+            game,
+            [&](bench::HeadlessGame& live, long long index) {
+                if (index % COPY_EVERY != 0) return;
+                BareWorld bare(live.physics().bulletWorld(), btVector3(g.x, g.y, g.z));
+                for (int i = 0; i < COPY_EVERY; ++i) {
+                    auto start = Clock::now();
+                    bare.Step(step);
+                    micros += Micros(Clock::now() - start);
+                    ++steps;
+                }
+                objects += bare.ObjectCount();
+                manifolds += bare.ManifoldCount();
+                ++copies;
+            },
+            [](bench::HeadlessGame& live) { live.Frame(); }, [](long long, bool) {});
+        if (!played) {
+            state.SkipWithError(("the races did not end: " + game.stallText()).c_str());
+            return;
+        }
+        state.SetIterationTime(micros * 1e-6);
     }
+    state.counters["us_per_step"] = micros / static_cast<double>(steps);
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["objects"] = objects / static_cast<double>(copies);
+    state.counters["manifolds"] = manifolds / static_cast<double>(copies);
 }
-BENCHMARK(BM_BareBulletStep)->ArgName("tuned")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareWorldStep)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // into an atomic replace of saveData.json (temporary file, flush to disk, rename, folder flush).
 // Figures are per save: median and 99th percentile over every iteration. The folder defaults to
 // one under the system's temporary folder; set MARROWFEN_BENCH_DIR to measure another disk.
-// BM_WriteInPlace is the plain truncate-and-write of the same bytes, for comparison only.
+// BM_SaveBesideInPlaceFsync is the pair for comparison: it alternates one Save() with one
+// in-place write of the same bytes (truncate, write, fsync, close) into another file of the same
+// folder, so both see the same disk at the same moments, and reports both percentiles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "persistence/JsonRecord.hpp"
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "persistence/SaveData.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
@@ -89,17 +93,63 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_WriteInPlace(benchmark::State& state) {
-    BenchFolder folder;
-    const std::string path = folder.str() + "/saveData.json";
-    Orbel::SaveData data;
-    data.playTime = 1234.5;
-    TimeEach(state, [&] {
-        ++data.levelIndex;
-        if (mf::FileSystem::WriteAllBytes(path, Orbel::JsonRecord::ToJson(data))) state.SkipWithError("write failed");
-    });
+// Truncate, write and flush to disk, in place: what a save costs without the crash-safe replace.
+bool WriteInPlaceAndSync(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
 }
-BENCHMARK(BM_WriteInPlace)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_SaveBesideInPlaceFsync(benchmark::State& state) {
+    BenchFolder folder;
+    mf::MainThreadQueue mainThread;
+    mf::Storage storage(mainThread, folder.str());
+    QuietLog quiet;
+    Orbel::SaveData data = Orbel::SaveData::Load(storage);
+    data.gdprAccepted = true;
+    data.playTime = 1234.5;
+    const std::string inPlace = folder.str() + "/inPlace.json";
+    std::vector<double> saves, writes;
+    saves.reserve(4096);
+    writes.reserve(4096);
+    for (auto _ : state) {
+        ++data.levelIndex;
+        data.gemIndex += 3;
+        auto start = std::chrono::steady_clock::now();
+        data.Save();
+        auto saved = std::chrono::steady_clock::now();
+        // The bytes the save just wrote, read untimed.
+        state.PauseTiming();
+        auto bytes = mf::FileSystem::ReadAllBytes(data.path());
+        state.ResumeTiming();
+        if (!bytes) {
+            state.SkipWithError("the save file was not written");
+            return;
+        }
+        auto before = std::chrono::steady_clock::now();
+        if (!WriteInPlaceAndSync(inPlace, *bytes)) {
+            state.SkipWithError("the in-place write failed");
+            return;
+        }
+        auto written = std::chrono::steady_clock::now();
+        saves.push_back(std::chrono::duration<double, std::micro>(saved - start).count());
+        writes.push_back(std::chrono::duration<double, std::micro>(written - before).count());
+    }
+    auto p99 = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(0.99 * v.size()))];
+    };
+    auto median = [](std::vector<double>& v) { return v.empty() ? 0.0 : v[v.size() / 2]; };
+    const double saveP99 = p99(saves), writeP99 = p99(writes);
+    state.counters["save_med_us"] = median(saves);
+    state.counters["save_p99_us"] = saveP99;
+    state.counters["inplace_med_us"] = median(writes);
+    state.counters["inplace_p99_us"] = writeP99;
+    state.counters["p99_ratio"] = writeP99 > 0 ? saveP99 / writeP99 : 0;
+}
+BENCHMARK(BM_SaveBesideInPlaceFsync)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

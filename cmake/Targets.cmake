@@ -5,3 +5,7 @@
 function(marrowfen_link_layers target)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,marrowfen_game>")
 endfunction()
+# Targets of the engine layer alone (its own tests) link it the same way, without the game.
+function(marrowfen_link_platform target)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,marrowfen_platform>")
+endfunction()

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev python3-numpy
   # engine libraries
   libsdl2-dev libbullet-dev nlohmann-json3-dev libstb-dev libsqlite3-dev
+  # the number conversions the browser build uses where its library lacks them (tested natively)
+  libfast-float-dev libfmt-dev
   # OpenGL, EGL and a software renderer for machines without a GPU
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri mesa-utils xvfb xauth
   # fonts for English, Japanese and Chinese texts; ISO 3166 tables

@@ -25,7 +25,7 @@
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 #include "services/HouseAdLocalization.hpp"
 #include "services/LocalizationManager.hpp"
 #include "services/VibrationSetup.hpp"

@@ -6,8 +6,10 @@
 
 #include "ads/AdManager.hpp"
 #include "analytics/FirebaseWrapper.hpp"
+#include "analytics/GameTestGroups.hpp"
 #include "app/Core.hpp"
 #include "app/GameReport.hpp"
+#include "app/PlacementRules.hpp"
 #include "hud/GemGet.hpp"
 #include "hud/LevelProgressBar.hpp"
 #include "hud/PraiseText.hpp"
@@ -32,12 +34,6 @@ using Orbel::AdManager;
 using Orbel::FirebaseWrapper;
 
 namespace {
-
-// Test-group slot 1: when the in-race reward is offered.
-constexpr const char* START1_SUPPORT_ON = "GameReward-Start1-SupportON";
-constexpr const char* START1_SUPPORT_OFF = "GameReward-Start1-SupportOFF";
-constexpr const char* START3_SUPPORT_ON = "GameReward-Start3-SupportON";
-constexpr const char* SUPPORT_ON = "GameReward-SupportON";
 
 // Whole seconds for an analytics parameter: truncated, and kept inside the parameter's range.
 int32_t WholeSeconds(double seconds) {
@@ -110,9 +106,7 @@ void GameManager::Update() {
 // --- level flow ------------------------------------------------------------------------------
 
 void GameManager::LevelABTest() {
-    // "LvBundle_A" plays list A; "LvBundle_B", no group or any other text plays list B.
-    std::optional<std::string> group = _core ? _core->GetTestGroup(3) : std::nullopt;
-    _listA = group == "LvBundle_A";
+    _listA = PlacementRules::PlaysListA(_core ? _core->GetTestGroup(GameTestGroups::LevelBundle::SLOT) : std::nullopt);
 }
 
 void GameManager::LevelIndexUpdate(int lv) {
@@ -231,18 +225,24 @@ mf::Routine GameManager::LevelLoadAd(int lv) {
         ToNextLevel(lv);
         co_return;
     }
-    // The surprise skin (after won level numbers 3, 7, 11, ...) and the one-time store review
-    // come before the interstitial. Without a surprise panel in the scene no skin is offered.
+    // The surprise skin and the one-time store review come before the interstitial.
     Orbel::SaveData& save = core->saveData();
-    if (SurprisePanel && lv == 1 && (int64_t{save.levelIndex} + 1) % SURPRISE_LEVEL_STEP == 0 &&
-        core->adManager().RewardedReady()) {
+    PlacementRules::AfterRace race;
+    race.won = lv == 1;
+    race.levelIndex = save.levelIndex;
+    race.surprisePanel = static_cast<bool>(SurprisePanel);
+    race.rewardedReady = [core] { return core->adManager().RewardedReady(); };
+    race.reviewRequested = save.reviewRequested;
+    race.playTime = save.playTime;
+    const PlacementRules::Between next = PlacementRules::AfterLevel(race);
+    if (next == PlacementRules::Between::Surprise) {
         save.surpriseSkinIndex = Orbel::SaturatingAdd(save.surpriseSkinIndex, 1);
         if (PlayerSet* set = _currentPlayerSet.Get()) set->gameObject().SetActive(false);
         SurprisePanel->gameObject().SetActive(true);
         SurprisePanel->SetSkin(save.surpriseSkinIndex);
         co_return;
     }
-    if (!save.reviewRequested && save.playTime >= REVIEW_PLAY_TIME_SECONDS) {
+    if (next == PlacementRules::Between::Review) {
         save.reviewRequested = true;
         save.Save();
         co_await Orbel::StoreReview::CoRequestReview(engine());
@@ -278,16 +278,14 @@ void GameManager::ShowRewardedSurprise(int no) {
 
 void GameManager::GameRewardAB() {
     if (!_core || !_core->HasServices()) return;
-    std::optional<std::string> slot = _core->GetTestGroup(1);
-    int k = slot && (*slot == START1_SUPPORT_ON || *slot == START1_SUPPORT_OFF) ? 1 : 3;
-    int64_t levelIndex = _core->saveData().levelIndex;
-    if (levelIndex != 0 && (levelIndex + 1) % k == 0 && slot != SUPPORT_ON) SetGameRewardEvent();
+    if (PlacementRules::OffersRewardAtStart(_core->GetTestGroup(GameTestGroups::GameReward::SLOT),
+                                            _core->saveData().levelIndex))
+        SetGameRewardEvent();
 }
 
 void GameManager::SupportGameRewardAB() {
     if (!_core || !_core->HasServices()) return;
-    std::optional<std::string> slot = _core->GetTestGroup(1);
-    if (slot && (*slot == START1_SUPPORT_ON || *slot == START3_SUPPORT_ON || *slot == SUPPORT_ON))
+    if (PlacementRules::OffersRewardWhenBehind(_core->GetTestGroup(GameTestGroups::GameReward::SLOT)))
         SetGameRewardEvent();
 }
 
@@ -345,5 +343,5 @@ void GameManager::GameRewarButtonHide() {
 void GameManager::GemABTest() { SetObjectActive(gemGet, false); }
 
 std::optional<std::string> GameManager::PrasiseABTest() {
-    return _core ? _core->GetTestGroup(2) : std::nullopt;
+    return _core ? _core->GetTestGroup(GameTestGroups::Praise::SLOT) : std::nullopt;
 }

@@ -4,12 +4,14 @@
 // from the chosen list, instantiate it, dress the racer, re-target the progress bar, run the
 // level-start reward offer; when a race ends, report it, show the result panel and run the
 // after-level placement, which advances (won) or repeats (lost) the level and loads it.
-// The ad and reward placements during and between races live here too.
+// The ad and reward placements during and between races run here too; what they decide is
+// PlacementRules'.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/PlacementRules.hpp"
 #include "platform/assets/Event.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/assets/TemplateRef.hpp"
@@ -33,9 +35,9 @@ public:
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr int LEVEL_LOAD_DELAY_FRAMES = 5;
     static constexpr double AFTER_LEVEL_WAIT_SECONDS = 3.0;
-    static constexpr double REVIEW_PLAY_TIME_SECONDS = 600.0;
+    static constexpr double REVIEW_PLAY_TIME_SECONDS = PlacementRules::REVIEW_PLAY_TIME_SECONDS;
     static constexpr double FROZEN_CAMERA_SECONDS = 2.0;
-    static constexpr int SURPRISE_LEVEL_STEP = 4;
+    static constexpr int SURPRISE_LEVEL_STEP = PlacementRules::SURPRISE_LEVEL_STEP;
     static constexpr const char* CORE_TEMPLATE = "Prefabs/Core";
 
     // Level flow (editor data).

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
+#include "race/PlayerObj.hpp"
 #include "race/PlayerSet.hpp"
 
 MF_REGISTER_COMPONENT(LevelProgressBar)
@@ -33,8 +34,12 @@ std::optional<float> LevelProgressBar::Progress(float z) const {
 }
 
 void LevelProgressBar::Update() {
-    if (mf::SceneObject* player = _player.Get())
+    if (mf::SceneObject* player = _player.Get()) {
         if (auto p = Progress(player->transform().position().z); p && _playerSlider) _playerSlider->SetValue(*p);
+        auto* racer = player->GetComponent<PlayerObj>();
+        if (mf::Text* letter = _playerLetterText.Get(); letter && racer && racer->currentAlphabet)
+            letter->text = racer->currentAlphabet->name();
+    }
     if (mf::SceneObject* enemy = _enemy.Get())
         if (auto p = Progress(enemy->transform().position().z); p && _enemySlider) _enemySlider->SetValue(*p);
 }

@@ -30,6 +30,8 @@ public:
     mf::Ref<mf::Slider> _enemySlider;
     mf::Ref<mf::Text> _currentLevelText;
     mf::Ref<mf::Text> _nextLevelText;
+    // On the player's bar: the letter the player's racer has now, so the bar reads as its own.
+    mf::Ref<mf::Text> _playerLetterText;
 
     template <class V>
     void Fields(V& v) {
@@ -42,6 +44,7 @@ public:
         v("_enemySlider", _enemySlider);
         v("_currentLevelText", _currentLevelText);
         v("_nextLevelText", _nextLevelText);
+        v("_playerLetterText", _playerLetterText);
     }
 
     // `level` is the zero-based level number.

@@ -1,6 +1,8 @@
 #include "race/KeyCanvas.hpp"
 
 #include "platform/core/Scene.hpp"
+#include "platform/tween/Tweens.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "race/PlayerObj.hpp"
 
 MF_REGISTER_COMPONENT(KeyCanvas)
@@ -17,6 +19,11 @@ PlayerObj* KeyCanvas::CurrentPlayer() {
 
 void KeyCanvas::CallUpdateMesh(std::string key) {
     if (PlayerObj* p = CurrentPlayer()) p->UpdateMesh(std::move(key));
+}
+
+void KeyCanvas::SlideBackIn() {
+    mf::Tweens::KillTweensOf(gameObject());
+    if (auto* canvas = GetComponent<mf::Canvas>()) canvas->PlaceOverScreen();
 }
 
 void KeyCanvas::ABTest() {

@@ -17,6 +17,9 @@ public:
     void CallUpdateMesh(std::string key);
     // Hides the OS-key button, then shows the letter panel.
     void ABTest();
+    // Brings the canvas back over the screen, stopping any slide: a jump goal slides the keys
+    // off the screen, and the next race must start with them in place.
+    void SlideBackIn();
 
     // The racer that receives the letters now, or null.
     PlayerObj* CurrentPlayer();

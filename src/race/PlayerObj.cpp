@@ -2,8 +2,11 @@
 
 #include <cctype>
 
+#include "analytics/GameTestGroups.hpp"
 #include "app/GameManager.hpp"
 #include "app/LevelManager.hpp"
+#include "hud/CoinGetEffectManager.hpp"
+#include "hud/CupLabels.hpp"
 #include "hud/GemGet.hpp"
 #include "hud/PraiseImage.hpp"
 #include "hud/PraiseText.hpp"
@@ -23,6 +26,7 @@
 #include "race/EnemyObj.hpp"
 #include "race/GoalAB.hpp"
 #include "race/GoalGameCup.hpp"
+#include "race/KeyCanvas.hpp"
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
 #include "race/Utility.hpp"
@@ -33,8 +37,6 @@ MF_REGISTER_COMPONENT(PlayerObj)
 namespace {
 
 constexpr const char* SKIN_PATH = "Prefabs/Skins/Skin-";
-constexpr const char* PRAISE_TEXT_VARIANT = "Prasise-Text";
-constexpr const char* PRAISE_EMOJI_VARIANT = "Prasise-Emoji";
 
 // The play screen outlives the levels, so a level template cannot point at its objects; the
 // racer takes them by name when the template leaves them unset.
@@ -67,6 +69,7 @@ void PlayerObj::Start() {
     mf::Scene& scene = gameObject().scene();
     if (mf::SceneObject* lm = scene.Find("LevelManager")) _levelManager = lm->GetComponent<LevelManager>();
     if (!keyCanvas) keyCanvas = scene.Find(KEY_CANVAS_NAME);
+    if (KeyCanvas* keys = keyCanvas ? keyCanvas->GetComponent<KeyCanvas>() : nullptr) keys->SlideBackIn();
     if (!_praiseText || !_praiseImage) {
         if (mf::SceneObject* canvas = scene.Find(MAIN_CANVAS_NAME)) {
             if (!_praiseText)
@@ -158,9 +161,9 @@ void PlayerObj::ShowPraise() {
     if (!gm || gm->lose) return;
     std::optional<std::string> variant = gm->PrasiseABTest();
     if (!variant) return;
-    if (*variant == PRAISE_TEXT_VARIANT) {
+    if (*variant == GameTestGroups::Praise::TEXT) {
         if (_praiseText) PraiseText::SpawnPopup(*_praiseText);
-    } else if (*variant == PRAISE_EMOJI_VARIANT) {
+    } else if (*variant == GameTestGroups::Praise::EMOJI) {
         if (_praiseImage && _praiseText) PraiseImage::SpawnPopup(*_praiseImage, *_praiseText);
     }
 }
@@ -220,6 +223,7 @@ void PlayerObj::OnGoalJump(mf::Collider& trigger) {
         if (_levelManager) _levelManager->ShowLevelComplete();
         gameObject().scene().Destroy(this);
     } else {
+        launched_ = true;
         if (_alphabetMeshsPalent)
             mf::Tweens::Scale(_alphabetMeshsPalent->transform(), {8, 8, 8}, 0.5f).SetEase(mf::Ease::InOutBounce);
         if (_rigidBody) {
@@ -260,6 +264,9 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
     if (other && other->parent()) scene.Destroy(other->parent());
     int packets = GoalGameCup::Packets(amount);
     int sent = 0;
+    mf::SceneObject* labelsObject = scene.Find("CupLabels");
+    mf::Ref<CupLabels> labels = labelsObject ? labelsObject->GetComponent<CupLabels>() : nullptr;
+    if (labels) labels->ShowPayout(0, origin);
     mf::Log::Info("GoalGemGet: the cup of " + std::to_string(amount) + " gems pays " + std::to_string(packets) +
                   " packets of " + std::to_string(GoalGameCup::PACKET));
     // The boot hides the counter: the race still ends, and the packets are not counted.
@@ -270,6 +277,7 @@ mf::Routine PlayerObj::GoalGemGet(mf::Ref<mf::SceneObject> other) {
         if (counter) counter->MoveCountGem(GoalGameCup::PACKET, origin + mf::Vector3{x, y, 0});
         // Each packet rings a little higher, over the ones before it.
         Orbel::GameSound::Play(Orbel::GameSound::GEM, 1.0f + 0.02f * static_cast<float>(sent++ % 25), false);
+        if (labels) labels->ShowPayout(sent * GoalGameCup::PACKET, origin);
         RaceHaptics::Play(*this, mf::HapticType::LightImpact);
         --packets;
         co_await mf::Seconds(PAYOUT_PACKET_SECONDS);
@@ -287,6 +295,9 @@ void PlayerObj::OnGem(mf::Collider& trigger) {
     gameObject().scene().Destroy(gem);
     if (mf::SceneObject* counter = gameObject().scene().Find("GemCounter"))
         if (auto* gems = counter->GetComponent<GemGet>()) gems->MoveCountGem(1, t.transform().position());
+    if (_playerSet)
+        if (auto* effects = _playerSet->GetComponentInChildren<Hazelcrest::Game::CoinGetEffectManager>())
+            effects->Play(t.transform().position());
     Orbel::GameSound::Play(Orbel::GameSound::GEM);
     RaceHaptics::Play(*this, mf::HapticType::LightImpact);
 }

@@ -48,6 +48,10 @@ public:
 
     bool isAffectedWaterDrag() const { return _isAffectedWaterDrag; }
     bool isAffectedStrongWaterDrag() const { return _isAffectedStrongWaterDrag; }
+    // The racer has reached a goal, or a jump goal has launched it: the race is run, whatever
+    // still flies or rolls (the letter keys have slid away).
+    bool raceRun() const { return _levelComplete || launched_; }
+    bool launched() const { return launched_; }
     float inWaterBeforeDrag() const { return _inWaterBeforeDrag; }
     const std::vector<mf::Ref<mf::SceneObject>>& alphabetList() const { return _alphabetList; }
     EnemyObj* enemy() const;
@@ -109,4 +113,5 @@ private:
     bool _isAffectedStrongWaterDrag = false;
     float _inWaterBeforeDrag = 0;
     bool _levelComplete = false;
+    bool launched_ = false;  // a jump goal has sent it towards the cups
 };

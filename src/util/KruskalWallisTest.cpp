@@ -1,12 +1,9 @@
 #include "util/KruskalWallisTest.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/core/Log.hpp"
 
@@ -14,47 +11,37 @@ namespace Orbel {
 
 namespace {
 
-// Splitting is fixed, not taken from the machine, so every machine gets the same bits.
-constexpr int INTEGRATE_RANGES = 16;
-constexpr int INTEGRATE_PARALLEL_MIN_STEPS = 1 << 16;
+// The points of one block of the built-in integrand share one exp.
+constexpr int BLOCK = 64;
 
-// The lower integration bounds keep clear of the integrand's pole at 0 for exponents below 1.
-constexpr double INCOMPLETE_GAMMA_FROM = 1e-7;
-// 1e-6 as a single-precision value carried into double precision.
-constexpr double GAMMA_FROM = 9.999999974752427e-7;
-constexpr double GAMMA_TO = 20;
 constexpr double SQRT_PI = 1.7724538509055159;
 
-// t^exponent e^-t. CalcH only meets whole and half-whole exponents ((groups - 1) / 2 - 1), and
-// for those a product and a square root replace pow, which costs as much as exp.
-std::function<double(double)> GammaIntegrand(double exponent) {
-    const double twice = exponent * 2;
-    if (twice != std::floor(twice) || std::abs(exponent) > 16)
-        return [exponent](double t) { return std::pow(t, exponent) * std::exp(-t); };
-    const int whole = static_cast<int>(std::floor(exponent));
-    const bool half = twice != 2.0 * whole;
-    return [whole, half](double t) {
-        double power = 1;
-        for (int i = 0; i < whole; ++i) power *= t;
-        for (int i = 0; i > whole; --i) power /= t;
-        if (half) power *= std::sqrt(t);
-        return power * std::exp(-t);
-    };
-}
-
-// The trapezoids of steps first..last (1-based) of the rule over N steps.
-double TrapezoidRange(const std::function<double(double)>& func, double x0, double x1, int N, int first,
-                      int last) {
-    auto at = [&](int i) { return (x1 - x0) * (static_cast<double>(i) / N) + x0; };
-    double prev = func(at(first - 1));
-    double sum = 0;
-    for (int i = first; i <= last; ++i) {
-        double cur = func(at(i));
-        sum = sum + (x1 - x0) / N * ((prev + cur) * 0.5);
-        prev = cur;
+// t^exponent. CalcH only meets whole and half-whole exponents ((groups - 1) / 2 - 1), and for
+// those a product and a square root replace pow, which costs as much as exp.
+class Power {
+public:
+    explicit Power(double exponent) : exponent_(exponent) {
+        const double twice = exponent * 2;
+        general_ = twice != std::floor(twice) || std::abs(exponent) > 16;
+        whole_ = general_ ? 0 : static_cast<int>(std::floor(exponent));
+        half_ = !general_ && twice != 2.0 * whole_;
+        one_ = !general_ && whole_ == 0 && !half_;
     }
-    return sum;
-}
+    bool one() const { return one_; }
+    double operator()(double t) const {
+        if (general_) return std::pow(t, exponent_);
+        double power = 1;
+        for (int i = 0; i < whole_; ++i) power *= t;
+        for (int i = 0; i > whole_; --i) power /= t;
+        if (half_) power *= std::sqrt(t);
+        return power;
+    }
+
+private:
+    double exponent_;
+    int whole_ = 0;
+    bool general_ = false, half_ = false, one_ = false;
+};
 
 }  // namespace
 
@@ -96,7 +83,7 @@ double KruskalWallisTest::ChiSquareCum(int k, double x) {
 }
 
 double KruskalWallisTest::ImcompleteGamma(double a, double x) {
-    return Integrate(GammaIntegrand(a - 1), INCOMPLETE_GAMMA_FROM, x, INCOMPLETE_GAMMA_STEPS);
+    return IntegrateGammaIntegrand(a - 1, INCOMPLETE_GAMMA_FROM, x, INCOMPLETE_GAMMA_STEPS);
 }
 
 double KruskalWallisTest::Gamma(double x) {
@@ -110,7 +97,7 @@ double KruskalWallisTest::Gamma(double x) {
         for (long long i = 1; i < n; ++i) result *= static_cast<double>(i);
         return result;
     }
-    result = Integrate(GammaIntegrand(fraction - 1), GAMMA_FROM, GAMMA_TO, GAMMA_STEPS);
+    result = IntegrateGammaIntegrand(fraction - 1, GAMMA_FROM, GAMMA_TO, GAMMA_STEPS);
     // Gamma(z + 1) = z Gamma(z), from the fraction up to x.
     for (long long i = 0; i < n; ++i) result *= fraction + static_cast<double>(i);
     return result;
@@ -118,31 +105,47 @@ double KruskalWallisTest::Gamma(double x) {
 
 double KruskalWallisTest::Integrate(const std::function<double(double)>& func, double x0, double x1, int N) {
     if (N < 1) return 0;
-    if (N < INTEGRATE_PARALLEL_MIN_STEPS) return TrapezoidRange(func, x0, x1, N, 1, N);
-
-    double partial[INTEGRATE_RANGES] = {};
-    auto rangeFirst = [N](int r) { return static_cast<int>(static_cast<long long>(N) * r / INTEGRATE_RANGES) + 1; };
-    std::atomic<int> nextRange{0};
-    auto work = [&] {
-        for (int r = nextRange++; r < INTEGRATE_RANGES; r = nextRange++)
-            partial[r] = TrapezoidRange(func, x0, x1, N, rangeFirst(r), rangeFirst(r + 1) - 1);
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned helpers = std::min(cores, unsigned{INTEGRATE_RANGES}) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: this thread does the rest
-        }
-    }
-    work();
-    for (auto& t : threads) t.join();
-
+    auto at = [&](int i) { return (x1 - x0) * (static_cast<double>(i) / N) + x0; };
+    double prev = func(at(0));
     double sum = 0;
-    for (double p : partial) sum += p;
+    for (int i = 1; i <= N; ++i) {
+        double cur = func(at(i));
+        sum = sum + (x1 - x0) / N * ((prev + cur) * 0.5);
+        prev = cur;
+    }
     return sum;
+}
+
+double KruskalWallisTest::IntegrateGammaIntegrand(double exponent, double x0, double x1, int N) {
+    if (N < 1) return 0;
+    const Power power(exponent);
+    const double width = x1 - x0;
+    auto at = [&](int i) { return width * (static_cast<double>(i) / N) + x0; };
+    // e^-t at the points of a block, over e^-t at its first point.
+    double decay[BLOCK];
+    for (int j = 0; j < BLOCK; ++j) decay[j] = std::exp(-(width / N * j));
+    // One running sum per place in the block; they are added at the end.
+    double lanes[BLOCK] = {};
+    double first = 0, last = 0;
+    auto block = [&](int from, int count) {
+        const double scale = std::exp(-at(from));
+        if (power.one()) {
+            for (int j = 0; j < count; ++j) lanes[j] += scale * decay[j];
+            if (from == 0) first = scale;
+            last = scale * decay[count - 1];
+        } else {
+            for (int j = 0; j < count; ++j) lanes[j] += scale * decay[j] * power(at(from + j));
+            if (from == 0) first = scale * power(at(0));
+            last = scale * decay[count - 1] * power(at(from + count - 1));
+        }
+    };
+    int from = 0;
+    for (; from + BLOCK <= N + 1; from += BLOCK) block(from, BLOCK);
+    if (from <= N) block(from, N + 1 - from);
+    double total = 0;
+    for (double lane : lanes) total += lane;
+    // Each inner point belongs to two trapezoids, the two ends to one.
+    return width / N * (total - (first + last) * 0.5);
 }
 
 MF_REGISTER_COMPONENT(KruskalWallisTest)

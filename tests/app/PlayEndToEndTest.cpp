@@ -30,8 +30,12 @@ protected:
         return s;
     }
     static std::string Click(int frame, const std::string& path) { return std::to_string(frame) + " click " + path + "\n"; }
-    // Opens the menu and wins the running level at `frame`.
-    static std::string WinAt(int frame) { return TapCode(frame - 10) + Click(frame, std::string(MENU) + "LevelCompleteButton"); }
+    // Opens the menu, wins the running level at `frame` and closes the menu, which would cover
+    // the screens that follow.
+    static std::string WinAt(int frame) {
+        return TapCode(frame - 10) + Click(frame, std::string(MENU) + "LevelCompleteButton") +
+               Click(frame + 1, std::string(MENU) + "CloseButton");
+    }
 
     std::string Script(const std::string& name, const std::string& text) {
         auto path = root / (name + ".txt");
@@ -95,7 +99,7 @@ TEST_F(PlayEndToEndTest, DecliningTheSurpriseAdvancesOneLevelWithoutTheSkin) {
 
 TEST_F(PlayEndToEndTest, AfterTenMinutesTheNextLevelEndRequestsTheReviewOnceInsteadOfAnInterstitial) {
     Save(R"({"levelIndex":1,"playTime":600})");
-    std::string input = Script("review", WinAt(120) + Click(500, std::string(MENU) + "LevelCompleteButton"));
+    std::string input = Script("review", WinAt(120) + WinAt(500));
     ASSERT_EQ(run.Run(14, {"--ad-duration", "1", "--input", input}), 0);
     size_t request = LogIndex("I CoAndroiReview: RequestReviewFlow()");
     size_t launch = LogIndex("I CoAndroidReview: LauncheReviewFlow()");
@@ -139,14 +143,16 @@ TEST_F(PlayEndToEndTest, AnInterstitialAfterAnOrdinaryLevelEndIsReported) {
 }
 
 TEST_F(PlayEndToEndTest, StartOneSupportOffOffersTheRewardButtonFromLevelOneAndItFreezesTheRival) {
-    // Level 0 has no button; level 1 (made once a rewarded ad is loaded) shows it.
+    // Level 0 has no button (a script that clicks it there fails); level 1 (made once a
+    // rewarded ad is loaded) shows it.
     std::string input = Script("frozen", Click(100, "Main Canvas/FrozenButton") + WinAt(140) +
                                              Click(420, "Main Canvas/FrozenButton"));
     ASSERT_EQ(run.Run(9, {"--ad-duration", "1", "--input", input, "--remote-config",
                           Server({{"TestGroup1", "GameReward-Start1-SupportOFF"}, {"TestGroup3", "LvBundle_B"}})}),
-              0);
-    EXPECT_THAT(run.Log(), HasSubstr("no active scene object at \"Main Canvas/FrozenButton\" in frame 100"));
+              3);
+    EXPECT_THAT(run.Log(), HasSubstr("click \"Main Canvas/FrozenButton\" in frame 100: the object is inactive"));
     EXPECT_THAT(run.Log(), Not(HasSubstr("in frame 420")));
+    EXPECT_THAT(run.Log(), HasSubstr("1 click did not reach their object"));
     auto events = run.Events();
     EXPECT_EQ(Count(events, "ob_ad_complete {\"placement\":\"Frozen\"}"), 1);
     EXPECT_LT(LogIndex("MaxSdk.ShowRewarded"), run.Log().size());

@@ -141,7 +141,7 @@ TEST_F(GoalGameTest, TheJumpGoalShowsItsVariantsAndAWinningJumpLandsInACup) {
     mf::Vector3 launch = playerObject->transform().position();
     StepFrames(1);
     EXPECT_FALSE(rival) << "the rival's component goes at the player's jump";
-    EXPECT_FALSE(goal->goalcam->activeSelf());
+    EXPECT_TRUE(goal->goalcam->activeSelf()) << "live at once; the main camera eases over to it";
     StepSeconds(0.5);
     EXPECT_NEAR(player->alphabetMeshsPalent()->transform().localScale().x, 8, 0.01);
     EXPECT_FALSE(goal->safeWall->activeSelf());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RaceFixture.hpp"
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 
 namespace race_test {
 

@@ -249,13 +249,13 @@ TEST_F(HostileRemoteConfigTest, GettersGiveTheWholeTextOrTheDocumentedNumberAndT
 
 TEST_F(HostileRemoteConfigTest, TheDrawnDebugMenuShowsTheHostileTexts) {
     // The window host draws every label, so the text layout meets 10,000 characters, controls
-    // and bidi marks. The tap code is given on a 540 x 960 window here.
+    // and bidi marks. The tap code is given on a 540 x 960 screen here.
     WriteFile(data / Orbel::FirebaseWrapper::CACHE_FILE_NAME, CacheFile(AllEntries()));
     WriteFile(tmp / "taps.txt", "120 tap 90 160\n121 tap 450 160\n122 tap 450 800\n123 tap 90 800\n");
     ChildRun run(tmp / "out");
     run.workingDir = work;
     const std::filesystem::path shot = tmp / "out/menu.png";
-    ASSERT_EQ(run.Run({"--headless", "--seed", "3", "--frames", "150", "--data-dir", data.string(), "--remote-config",
+    ASSERT_EQ(run.Run({"--headless", "--screen", "540x960", "--seed", "3", "--frames", "150", "--data-dir", data.string(), "--remote-config",
                        (tmp / "refused.json").string(), "--input", (tmp / "taps.txt").string(), "--screenshot",
                        shot.string(), "--screenshot-frame", "150", "--log-file", (tmp / "out/run.log").string()}),
               0)

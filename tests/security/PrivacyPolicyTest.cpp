@@ -181,7 +181,7 @@ protected:
         ChildRun run(tmp / "out");
         run.environment["PATH"] = opener.path;
         run.environment["MF_OPENER_CALLS"] = opener.calls.string();
-        std::vector<std::string> args{"--headless", "--seed", "2", "--ad-consent", "applies", "--frames", "150",
+        std::vector<std::string> args{"--headless", "--screen", "540x960", "--seed", "2", "--ad-consent", "applies", "--frames", "150",
                                       "--data-dir", (tmp / "data").string(), "--input", (tmp / "input.txt").string(),
                                       "--log-file", (tmp / "run.log").string(), "--screenshot",
                                       (tmp / "shot.png").string(), "--screenshot-frame", "150"};

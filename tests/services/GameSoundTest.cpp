@@ -158,7 +158,7 @@ TEST(GameSoundPlayTest, AWindowedLevelPlaysItsMomentsInOrderAndIsAudible) {
     const auto pcm = work.path() / "out.raw";
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << pcm.string() << "' '"
-        << MARROWFEN_EXE << "' --seed 1 --autoplay --seconds 28 --data-dir '" << (work.path() / "data").string()
+        << MARROWFEN_EXE << "' --seed 1 --autoplay --seconds 40 --data-dir '" << (work.path() / "data").string()
         << "' --report '" << report.string() << "' >'" << work.path().string() << "/out.txt' 2>&1";
     int raw = std::system(cmd.str().c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd.str();

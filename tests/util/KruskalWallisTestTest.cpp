@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "platform/core/Log.hpp"
 #include "support/EngineFixture.hpp"
@@ -93,24 +94,68 @@ TEST(KruskalWallisGammaTest, ChiSquareCumulativeProbability) {
     EXPECT_NEAR(KruskalWallisTest::ChiSquareCum(4, 3.0), 1 - std::exp(-1.5) * 2.5, 1e-6);
 }
 
-TEST(KruskalWallisIntegrateTest, TrapezoidRule) {
+TEST(KruskalWallisIntegrateTest, TrapezoidRuleOnTheCallingThreadWithOneCallPerPoint) {
     auto square = [](double x) { return x * x; };
     // The trapezoid rule over-estimates x^2 on [0, 1] by exactly 1 / (6 N^2).
     EXPECT_NEAR(KruskalWallisTest::Integrate(square, 0, 1, 10), 1.0 / 3 + 1.0 / 600, 1e-15);
     EXPECT_EQ(KruskalWallisTest::Integrate(square, 0, 1, 0), 0.0);
     EXPECT_EQ(KruskalWallisTest::Integrate(square, 0, 1, -3), 0.0);
-    // Linear functions are exact, also when the steps are split over threads.
+    // Linear functions are exact.
     auto line = [](double x) { return 2 * x + 1; };
     EXPECT_NEAR(KruskalWallisTest::Integrate(line, 1, 3, 1'000'003), 10.0, 1e-9);
-    // The split does not depend on the machine: the same call gives the same bits every time.
-    auto curve = [](double x) { return std::sin(x) * std::exp(-x); };
-    double once = KruskalWallisTest::Integrate(curve, 0, 5, 2'000'000);
-    EXPECT_EQ(KruskalWallisTest::Integrate(curve, 0, 5, 2'000'000), once);
-    // Split sums agree with the serial ones to rounding.
-    double serialish = 0;
-    for (int part = 0; part < 4; ++part)
-        serialish += KruskalWallisTest::Integrate(curve, part * 1.25, (part + 1) * 1.25, 500'000);
-    EXPECT_NEAR(once, serialish, 1e-9);
+    // The caller's function: N + 1 calls, in order along the range, all on this thread.
+    const int N = 1'000'001;
+    long long calls = 0, elsewhere = 0;
+    double previous = -1;
+    bool inOrder = true;
+    const std::thread::id caller = std::this_thread::get_id();
+    KruskalWallisTest::Integrate(
+        [&](double x) {
+            ++calls;
+            if (std::this_thread::get_id() != caller) ++elsewhere;
+            inOrder = inOrder && x > previous;
+            previous = x;
+            return x;
+        },
+        0, 1, N);
+    EXPECT_EQ(calls, N + 1LL);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(previous, 1.0);
+}
+
+// The gamma functions' own integrand agrees with the plain rule over the same points, for the
+// exponents CalcH meets (whole and half-whole) and for others, and for step counts that fill
+// whole blocks of points or leave a part.
+TEST(KruskalWallisIntegrateTest, TheBuiltInIntegrandAgreesWithThePlainRule) {
+    struct Case {
+        double exponent, x0, x1;
+        int steps;
+    };
+    const Case cases[] = {
+        {0, 1e-7, 6.25, 1'000'000},   {0, 1e-7, 6.25, 63},          {0, 0, 1, 1},
+        {0.5, 1e-7, 7.06, 1'000'003}, {-0.5, 1e-6, 20, 1'000'000},  {1, 1e-7, 3, 127},
+        {2.5, 1e-7, 9, 500'000},      {-1.5, 1e-3, 20, 200'000},    {0.3, 1e-6, 20, 100'001},
+    };
+    for (const Case& c : cases) {
+        const double e = c.exponent;
+        const double plain =
+            KruskalWallisTest::Integrate([e](double t) { return std::pow(t, e) * std::exp(-t); }, c.x0, c.x1, c.steps);
+        const double fast = KruskalWallisTest::IntegrateGammaIntegrand(e, c.x0, c.x1, c.steps);
+        EXPECT_NEAR(fast, plain, 1e-12 * std::abs(plain)) << "exponent " << e << ", " << c.steps << " steps";
+    }
+    EXPECT_EQ(KruskalWallisTest::IntegrateGammaIntegrand(0, 0, 1, 0), 0.0);
+}
+
+// The three-group example: Percent as a plain loop over the caller-function rule gives it.
+TEST_F(KruskalWallisTestTest, PercentOfTheThreeGroupExampleIsThePlainRulesToOneBillionth) {
+    KruskalWallisTest& test = MakeTest({15, 40, 65}, {5, 5, 5});
+    test.CalcH();
+    const double plain = KruskalWallisTest::Integrate([](double t) { return std::exp(-t); },
+                                                      KruskalWallisTest::INCOMPLETE_GAMMA_FROM, test.H * 0.5,
+                                                      KruskalWallisTest::INCOMPLETE_GAMMA_STEPS) *
+                         100;  // Gamma(1) = 1
+    EXPECT_NEAR(test.Percent, plain, 1e-9);
 }
 
 }  // namespace

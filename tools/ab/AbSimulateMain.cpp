@@ -21,17 +21,15 @@ using namespace Marrowfen::Ab;
 void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: ab-simulate --installs N --remote-config FILE --seconds S --out DIR [--jobs J]\n"
-                 "                   [--take-rewards [--click-every S]] [--first-seed N] [--timeout S]\n"
+                 "                   [--take-rewards] [--first-seed N] [--timeout S]\n"
                  "                   [--game PATH] [-- GAME FLAGS...]\n"
                  "  --installs N       how many fresh installs to play\n"
                  "  --remote-config F  the server file every install fetches its variants from\n"
                  "  --seconds S        virtual seconds of play per install\n"
                  "  --out DIR          where the install folders go (DIR/install-0001, ...); must not hold any yet\n"
                  "  --jobs J           installs at once (default: the machine's cores)\n"
-                 "  --take-rewards     also press the reward button and the skin offer's claim button, as a\n"
-                 "                     player who takes every reward would (the bot only taps letters)\n"
-                 "  --click-every S    with --take-rewards: virtual seconds between presses (default 20; keep\n"
-                 "                     it above the rewarded ad's length)\n"
+                 "  --take-rewards     the bot takes every reward offer (the reward button, every skin),\n"
+                 "                     not only those that help it\n"
                  "  --first-seed N     seed of the first install; install i plays with N + i - 1 (default 1)\n"
                  "  --timeout S        wall seconds after which an install is stopped and counted failed\n"
                  "  --game PATH        the game's executable (default: the one built beside this tool)\n"
@@ -100,8 +98,6 @@ int main(int argc, char** argv) {
             haveSeconds = true;
         } else if (arg == "--timeout") {
             if (!ParseSeconds(v, settings.timeoutSeconds)) return Fail("--timeout takes a positive number, not '" + std::string(v) + "'");
-        } else if (arg == "--click-every") {
-            if (!ParseSeconds(v, settings.clickEverySeconds)) return Fail("--click-every takes a positive number, not '" + std::string(v) + "'");
         } else if (arg == "--remote-config") {
             settings.remoteConfig = v;
         } else if (arg == "--out") {

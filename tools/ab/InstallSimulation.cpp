@@ -51,21 +51,11 @@ std::vector<std::string> InstallSimulation::GameCommand(const SimulationSettings
                                      "--log-file",
                                      (std::filesystem::path(folder) / LOG_FILE).string()};
     if (settings.takeRewards) {
-        argv.push_back("--input");
-        argv.push_back((std::filesystem::path(settings.out) / CLICK_SCRIPT).string());
+        argv.push_back("--autoplay-rewards");
+        argv.push_back("always");
     }
     argv.insert(argv.end(), settings.gameArguments.begin(), settings.gameArguments.end());
     return argv;
-}
-
-std::string InstallSimulation::ClickScript(const SimulationSettings& settings) {
-    std::string script = "# presses of a player who takes every reward offer (ab-simulate --take-rewards)\n";
-    const double step = settings.clickEverySeconds;
-    for (double t = step; t < settings.seconds; t += step) {
-        const long long frame = std::llround(t * FRAMES_PER_SECOND);
-        for (const char* button : REWARD_BUTTONS) script += std::to_string(frame) + " click " + button + "\n";
-    }
-    return script;
 }
 
 std::optional<std::string> InstallSimulation::Check(const SimulationSettings& s) {
@@ -75,7 +65,6 @@ std::optional<std::string> InstallSimulation::Check(const SimulationSettings& s)
     if (s.jobs < 1) return "--jobs must be at least 1";
     if (s.out.empty()) return "--out needs a folder";
     if (s.remoteConfig.empty()) return "--remote-config needs a server file";
-    if (s.takeRewards && !(s.clickEverySeconds >= 1) ) return "--click-every must be at least 1 second";
     // The game would refuse a bad file only after start-up, silently for this tool: every
     // install would run with no variants. Refuse it here, with the game's own reason.
     auto parameters = mf::RemoteConfigServer::Load(s.remoteConfig);
@@ -94,13 +83,6 @@ std::optional<std::string> InstallSimulation::Check(const SimulationSettings& s)
 mf::Result<std::vector<InstallRun>> InstallSimulation::Run(
     const SimulationSettings& settings, const std::function<void(const SimulationProgress&)>& onProgress) {
     if (auto problem = Check(settings)) return mf::Error{"ArgumentException", *problem};
-    if (settings.takeRewards) {
-        if (auto error = mf::FileSystem::CreateDirectories(settings.out))
-            return mf::Error{"IOException", "cannot make " + settings.out + ": " + error->message};
-        const std::string path = (std::filesystem::path(settings.out) / CLICK_SCRIPT).string();
-        if (auto error = mf::FileSystem::WriteAllBytesAtomic(path, ClickScript(settings)))
-            return mf::Error{"IOException", path + ": " + error->message};
-    }
     const Clock::time_point start = Clock::now();
     std::vector<InstallRun> runs(static_cast<size_t>(settings.installs));
     struct Running {
@@ -182,7 +164,6 @@ std::optional<std::string> InstallSimulation::WriteSummary(const SimulationSetti
     doc["firstSeed"] = s.firstSeed;
     doc["gameArguments"] = s.gameArguments;
     doc["takeRewards"] = s.takeRewards;
-    if (s.takeRewards) doc["clickEverySeconds"] = s.clickEverySeconds;
     doc["wallSeconds"] = wallSeconds;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const InstallRun& r : runs) {

@@ -5,10 +5,10 @@
 // gives it its variants from the file's percentages, exactly as for a player. Up to `jobs`
 // installs run at once.
 //
-// The bot only taps letters. With `takeRewards` each install also plays an input script that
-// presses the in-race reward button and the surprise panel's claim button every few seconds, as
-// a player who takes every reward offer would; a press while the button is hidden does nothing.
-// The presses are further apart than a rewarded ad lasts, so none lands on an ad on screen.
+// The bot answers every offer by its own rule (the freeze when the rival leads, no skins). With
+// `takeRewards` it takes every reward offer instead (--autoplay-rewards always): the in-race
+// reward button as soon as it shows and every skin the panel offers, each through its rewarded
+// ad, whose card it closes once the reward is earned.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -32,7 +32,6 @@ struct SimulationSettings {
     double timeoutSeconds = 0;  // wall seconds an install may take; 0: no limit
     std::vector<std::string> gameArguments;  // passed on to every install after the tool's own
     bool takeRewards = false;
-    double clickEverySeconds = 20;  // with takeRewards: virtual seconds between two presses
 };
 
 struct InstallRun {
@@ -53,8 +52,6 @@ public:
     static constexpr const char* OUTPUT_FILE = "output.txt";  // the install's stdout and stderr
     static constexpr const char* LOG_FILE = "game.log";
     static constexpr const char* SUMMARY_FILE = "simulation.json";
-    static constexpr const char* CLICK_SCRIPT = "take-rewards.txt";  // in the out folder
-    static constexpr const char* REWARD_BUTTONS[] = {"Main Canvas/FrozenButton", "SurprisePanel/ClaimButton"};
     static constexpr int FRAMES_PER_SECOND = 60;  // the headless host's virtual clock
 
     // Why these settings cannot run (bad numbers, a server file the game would refuse, no game
@@ -64,9 +61,6 @@ public:
     static std::string InstallFolder(const std::string& out, int number);
     // The game's command line for install `number` (from 1).
     static std::vector<std::string> GameCommand(const SimulationSettings& settings, int number);
-
-    // The input script of `takeRewards`: the presses for a run of `settings.seconds`.
-    static std::string ClickScript(const SimulationSettings& settings);
 
     // Runs every install; `onProgress` is called often (at least on every start and end). The
     // runs in install order, or why the batch could not be run at all.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 
 namespace balance {
 

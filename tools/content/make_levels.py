@@ -230,9 +230,10 @@ def goal_jump():
         trigger("RampTrigger", "GoalJump", [0, 3, 0], [12, 8, 1], pos=(0, 0, 1)),
     ]}
     gate = box("Gate", [0, 1.5, 7.6], [12, 3, 0.6], "#6A4FD8", id="gate")
-    # A fixed view over the landing field: the racer it comes down on is not part of the goal.
+    # A fixed view over the landing field: the racer it comes down on is not part of the goal. The
+    # main camera eases over to it from the racer's camera over the first second of the jump.
     cam = {"name": "GoalCam", "id": "goalCam", "active": False, "position": [0, 26, 0], "rotation": [28, 0, 0],
-           "components": [{"type": "VirtualCamera", "fields": {"priority": 30, "fieldOfView": 60}}]}
+           "components": [{"type": "VirtualCamera", "fields": {"priority": 30, "fieldOfView": 60, "blendIn": 1.0}}]}
     goal_game = {"name": "GoalGame", "id": "goalGame", "children": [
         box("Podium", [0, -3, CUP_Z], [8, 2, 8], "#43E0A8", collider=False)]}
     return {"name": "Goal", "id": "goal",

@@ -36,7 +36,7 @@ shot() {
     rm -rf "$work/data"
     mkdir -p "$work/data"
     printf '{"levelIndex":%d}\n' "$level" >"$work/data/saveData.json"
-    if ! SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$exe" --headless --seed 1 --data-dir "$work/data" \
+    if ! SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$exe" --headless --screen 540x960 --seed 1 --data-dir "$work/data" \
         --remote-config "$work/server.json" --autoplay --frames "$frame" \
         --screenshot "$out/$name.png" --screenshot-frame "$frame" >"$out/$name.log" 2>&1; then
         echo "$0: the client failed for $name; see $out/$name.log" >&2

@@ -33,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 RACE_FRAME=600
 PANEL_FRAME=360
 
-# Opens the debug menu with the tap code on the 540 x 960 window, wins the running level and closes the menu again.
+# Opens the debug menu with the tap code on the 540 x 960 screen, wins the running level and closes the menu again.
 cat >"$work/win.txt" <<'SCRIPT'
 110 tap 90 160
 111 tap 450 160
@@ -50,7 +50,7 @@ run() {
     rm -rf "$work/data"
     mkdir -p "$work/data"
     printf '%s\n' "$save" >"$work/data/saveData.json"
-    if ! "$exe" --headless --seed 1 --data-dir "$work/data" --frames "$frame" \
+    if ! "$exe" --headless --screen 540x960 --seed 1 --data-dir "$work/data" --frames "$frame" \
         --screenshot "$out/$name.png" --screenshot-frame "$frame" "$@" >"$out/$name.log" 2>&1; then
         echo "$0: the client failed for $name; see $out/$name.log" >&2
         exit 1

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "FlakyAdNetwork.hpp"
+#include "analytics/GameTestGroups.hpp"
 #include "app/Core.hpp"
 #include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
@@ -25,7 +26,7 @@
 #include "platform/sdk/AdMediationService.hpp"
 #include "platform/sdk/HouseAdNetwork.hpp"
 #include "platform/storage/Storage.hpp"
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 
 namespace soak {
 namespace {
@@ -80,10 +81,11 @@ bool ResultShown(const GameManager& gm) {
 // Test-group values a remote configuration can hold: every value the game tells apart, the
 // absent value ("" here: the key is left out), and texts it must treat as unknown.
 const std::vector<std::vector<std::string>> GROUP_CHOICES = {
-    {"GameReward-Start1-SupportON", "GameReward-Start1-SupportOFF", "GameReward-Start3-SupportON",
-     "GameReward-SupportON", "", "gamereward-start1-supporton", "GameReward-Start1-SupportON "},
-    {"Prasise-Text", "Prasise-Emoji", "", "Praise-Text", "prasise-emoji"},
-    {"LvBundle_A", "LvBundle_B", "", "LvBundle_C", "lvbundle_a"},
+    {GameTestGroups::GameReward::START1_SUPPORT_ON, GameTestGroups::GameReward::START1_SUPPORT_OFF,
+     GameTestGroups::GameReward::START3_SUPPORT_ON, GameTestGroups::GameReward::SUPPORT_ON, "",
+     "gamereward-start1-supporton", "GameReward-Start1-SupportON "},
+    {GameTestGroups::Praise::TEXT, GameTestGroups::Praise::EMOJI, "", "Praise-Text", "prasise-emoji"},
+    {GameTestGroups::LevelBundle::LIST_A, GameTestGroups::LevelBundle::LIST_B, "", "LvBundle_C", "lvbundle_a"},
     {"", "Control", "テスト群", "B"},
     {"", "Control", "组别-2"},
     {"", "x", std::string(300, 'g')},

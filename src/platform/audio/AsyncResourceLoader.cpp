@@ -7,12 +7,15 @@
 #include "platform/audio/FileAsset.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/StdCompat.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
 
 AsyncResourceLoader::AsyncResourceLoader(std::string assetsRoot, bool settleEachFrame)
-    : root_(std::move(assetsRoot)), settleEachFrame_(settleEachFrame), worker_([this] { Run(); }) {}
+    : root_(std::move(assetsRoot)), settleEachFrame_(settleEachFrame) {
+    if constexpr (compat::kThreads) worker_ = std::thread([this] { Run(); });
+}
 
 AsyncResourceLoader::~AsyncResourceLoader() {
     {
@@ -20,7 +23,7 @@ AsyncResourceLoader::~AsyncResourceLoader() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 AsyncResourceLoader& AsyncResourceLoader::Of(Engine& engine) {
@@ -36,6 +39,14 @@ std::shared_ptr<ResourceRequest> AsyncResourceLoader::LoadAsync(std::string_view
     // names nothing still completes later, like any other load.
     Resources finder(root_);
     Job job{request, finder.FindFile(path).value_or("")};
+    if constexpr (!compat::kThreads) {
+        // No worker: loaded here, and still marked done at the start of a later frame.
+        std::string warning;
+        auto asset = job.file.empty() ? nullptr : LoadFile(request->path(), job.file, warning);
+        std::lock_guard lock(mutex_);
+        finished_.push_back({request, std::move(asset), std::move(warning)});
+        return request;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

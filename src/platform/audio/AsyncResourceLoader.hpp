@@ -3,7 +3,8 @@
 // decoded there, and requests are marked done on the main thread at the start of a frame, never
 // inside the call that asked. With `settleEachFrame` (headless runs and tests) the loader waits
 // at the end of every frame for what was asked in it, so that every load is done by the next
-// frame on every run and a seed fixes the run.
+// frame on every run and a seed fixes the run. Where no thread can be started (a WebAssembly
+// build without threads) files are read inside LoadAsync, and still marked done a frame later.
 #include <condition_variable>
 #include <deque>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/core/NumberFormat.hpp"
 
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 
 namespace mf {
@@ -11,10 +11,10 @@ std::string Shortest(T value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    auto res = compat::to_chars(buf, buf + sizeof buf, value);
     std::string s(buf, res.ptr);
     if (s.find('e') != std::string::npos) {
-        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        res = compat::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
         s.assign(buf, res.ptr);
     }
     if (s == "-0") s = "0";

@@ -10,7 +10,7 @@
 //                                  at once, so one that finishes without waiting costs no frame
 // Routines stop when their component is destroyed or its object is deactivated; a stopped
 // routine's frame (and every nested routine's) is destroyed without resuming it.
-#include <coroutine>
+#include "platform/core/StdCompat.hpp"
 #include <functional>
 #include <memory>
 

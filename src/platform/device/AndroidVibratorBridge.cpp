@@ -1,6 +1,10 @@
 #include "platform/device/AndroidVibratorBridge.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 
@@ -9,6 +13,20 @@
 
 namespace mf {
 
+#ifdef __EMSCRIPTEN__
+// In the browser: the device's vibration motor, where the browser offers one.
+class AndroidVibratorBridge::ControllerRumble {
+public:
+    bool Find() { return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0; }
+    void Rumble(int64_t milliseconds) {
+        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate($0); },
+               static_cast<int>(std::clamp<int64_t>(milliseconds, 0, 10000)));
+    }
+    void Stop() {
+        EM_ASM({ if (typeof navigator.vibrate === 'function') navigator.vibrate(0); });
+    }
+};
+#else
 // The first game controller with a rumble motor, looked for again when none is attached.
 class AndroidVibratorBridge::ControllerRumble {
 public:
@@ -49,6 +67,7 @@ private:
     bool started_ = false;
     SDL_GameController* pad_ = nullptr;
 };
+#endif
 
 AndroidVibratorBridge::AndroidVibratorBridge(Engine& engine, bool hasVibrator, bool rumble)
     : engine_(engine), hasVibrator_(hasVibrator) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 #include <utility>
 
@@ -169,7 +169,7 @@ std::optional<T> ParseReal(std::string_view text, const Culture& c) {
     T value{};
     const char* begin = canon->text.data();
     const char* end = begin + canon->text.size();
-    auto res = std::from_chars(begin, end, value, std::chars_format::general);
+    auto res = compat::from_chars(begin, end, value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to hold reads as zero; too large does not parse.
         if (canon->allZero || canon->leadExponent < 0) return canon->negative ? -T(0) : T(0);

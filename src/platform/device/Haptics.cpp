@@ -1,6 +1,10 @@
 #include "platform/device/Haptics.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 
@@ -9,6 +13,19 @@
 
 namespace mf {
 
+#ifdef __EMSCRIPTEN__
+// In the browser the rumbles go to the device's own vibration motor, where the browser offers one.
+class Haptics::ControllerRumble {
+public:
+    void Poll(double) {}
+    void Send(const Rumble& r) {
+        if (connected()) EM_ASM({ navigator.vibrate($0); }, static_cast<int>(r.milliseconds));
+    }
+    bool connected() const {
+        return EM_ASM_INT({ return typeof navigator.vibrate === 'function' ? 1 : 0; }) != 0;
+    }
+};
+#else
 namespace {
 constexpr double CONTROLLER_LOOK_INTERVAL = 2.0;  // seconds of real time between searches
 }  // namespace
@@ -59,6 +76,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     double nextLook_ = 0;
 };
+#endif
 
 Haptics::Haptics(Engine& engine) : engine_(engine) {}
 Haptics::~Haptics() = default;

@@ -1,6 +1,8 @@
 #include "platform/device/OnScreenKeyboard.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include "platform/core/Engine.hpp"
 
@@ -54,7 +56,9 @@ void OnScreenKeyboard::Finish(KeyboardStatus status) {
     SyncTextInput();
 }
 
+// In the browser the page hands typed keys over itself (WebHost).
 void OnScreenKeyboard::SyncTextInput() {
+#ifndef __EMSCRIPTEN__
     if (!sdl_ || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     bool want = current_ && current_->active_ && current_->status_ == KeyboardStatus::Visible;
     if (want == sdlTextInputOn_) return;
@@ -63,8 +67,10 @@ void OnScreenKeyboard::SyncTextInput() {
     else
         SDL_StopTextInput();
     sdlTextInputOn_ = want;
+#endif
 }
 
+#ifndef __EMSCRIPTEN__
 bool OnScreenKeyboard::HandleEvent(const SDL_Event& event) {
     SyncTextInput();  // a session shown or hidden since the last event
     if (!Focused()) return false;
@@ -81,6 +87,7 @@ bool OnScreenKeyboard::HandleEvent(const SDL_Event& event) {
         default: return false;
     }
 }
+#endif
 
 std::optional<std::string> OnScreenKeyboard::CheckScriptCommand(std::string_view verb, std::string_view rest) {
     if (verb == "text") {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -40,7 +40,7 @@ bool OutOfRange(const std::string& s) {
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = compat::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 

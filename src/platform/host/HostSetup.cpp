@@ -73,11 +73,16 @@ long long HostSetup::FrameLimit(const HostOptions& o) {
     return std::numeric_limits<long long>::max();
 }
 
-bool HostSetup::InstallInputScript(Engine& engine, const HostOptions& o) {
+bool HostSetup::InstallInputScript(Engine& engine, const HostOptions& o, InputScriptPlayer** installed) {
+    if (installed) *installed = nullptr;
     if (!o.inputScript) return true;
     auto player = InputScriptPlayer::Install(engine, *o.inputScript);
-    if (!player) std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
-    return static_cast<bool>(player);
+    if (!player) {
+        std::fprintf(stderr, "marrowfen: %s\n", player.error().message.c_str());
+        return false;
+    }
+    if (installed) *installed = *player;
+    return true;
 }
 
 }  // namespace mf

@@ -8,6 +8,8 @@
 
 namespace mf {
 
+class InputScriptPlayer;
+
 class Storage;
 
 // Puts every engine module of a run on the engine, in frame order, as the options ask. The
@@ -28,7 +30,8 @@ public:
     // The number of frames --frames or --seconds asks for (60 a virtual second), or no limit.
     static long long FrameLimit(const HostOptions& options);
     // Plays --input, if given; false (with the reason on stderr) when the script is bad.
-    static bool InstallInputScript(Engine& engine, const HostOptions& options);
+    // The player it added goes to `installed` when given (null without --input).
+    static bool InstallInputScript(Engine& engine, const HostOptions& options, InputScriptPlayer** installed = nullptr);
 
     static constexpr const char* MAIN_SCENE = "Scenes/Main";
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;

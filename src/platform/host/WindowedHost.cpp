@@ -12,6 +12,7 @@
 #include "platform/core/NumberFormat.hpp"
 #include "platform/device/OnScreenKeyboard.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/input/InputScriptPlayer.hpp"
 #include "platform/input/KeyboardInput.hpp"
 #include "platform/render/TextureReadback.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
@@ -98,7 +99,7 @@ void Resized(WindowedRun& run, Screen* screen) {
     run.renderer.SetViewport(run.drawW, run.drawH);
     if (!screen) return;
     screen->SetDisplaySize(run.drawW, run.drawH);
-    if (!run.options.screen) screen->SetResolution(run.drawW, run.drawH, false);
+    if (!run.options.screen && !run.virtualClock) screen->SetResolution(run.drawW, run.drawH, false);
 }
 
 // Hands the window's pending events to the engine; false when the window was closed.
@@ -157,8 +158,14 @@ void Pace(const WindowedRun& run, std::chrono::steady_clock::time_point frameBeg
 }  // namespace
 
 int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClock) {
-    int width = o.window ? o.window->first : DEFAULT_WIDTH;
-    int height = o.window ? o.window->second : DEFAULT_HEIGHT;
+    // A hidden window for headless screenshots is the headless screen's size, so that the picture
+    // and the layout are those of the same run without pictures; only --window sizes a window.
+    const Application headlessDefault;
+    const std::pair<int, int> hiddenSize =
+        o.screen ? *o.screen : std::pair<int, int>{headlessDefault.screenWidth, headlessDefault.screenHeight};
+    const std::pair<int, int> size = o.window ? *o.window : virtualClock ? hiddenSize : std::pair<int, int>{DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    int width = size.first;
+    int height = size.second;
     SdlWindow sdl;
     if (!OpenWindow(sdl, width, height, virtualClock)) return 1;
 
@@ -170,10 +177,11 @@ int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClo
         engine.time().realClock = [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-    if (!HostSetup::InstallInputScript(engine, o)) return 2;
+    InputScriptPlayer* script = nullptr;
+    if (!HostSetup::InstallInputScript(engine, o, &script)) return 2;
     int drawW = width, drawH = height;
     SDL_GL_GetDrawableSize(sdl.window, &drawW, &drawH);
-    if (!o.screen) {
+    if (!o.screen && !virtualClock) {
         // The rendering resolution is the window's, so the layout scales from the reference.
         engine.application().screenWidth = drawW;
         engine.application().screenHeight = drawH;
@@ -223,7 +231,8 @@ int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClo
             double whole = secs(logicStarted, logicEnded);
             double draw = renderer.lastDrawSeconds();
             onFrameTiming({whole - draw, draw,
-                           secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now())});
+                           secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now()),
+                           renderer.drawCalls(), renderer.triangles()});
         }
         Pace(run, last);
     }
@@ -231,7 +240,7 @@ int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClo
     if (!engine.paused()) engine.SendApplicationPause(true);
     if (storage) storage->writer().Flush();
     Log::Info("window host: ran " + std::to_string(frame) + " frames");
-    return 0;
+    return InputScriptPlayer::ExitStatus(script);
 }
 
 }  // namespace mf

@@ -16,6 +16,8 @@ struct FrameTiming {
     double logic;  // the engine's frame without drawing: call-ins, physics, routines, layout
     double draw;   // building and submitting the draw calls
     double rest;   // input, presenting the picture, screenshots, pacing excluded
+    long long drawCalls = 0;  // of the picture drawn in the frame
+    long long triangles = 0;
 };
 
 class WindowedHost {

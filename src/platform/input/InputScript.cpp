@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 #include <optional>
 
@@ -46,7 +46,7 @@ std::optional<long long> ParseFrame(std::string_view w) {
 
 std::optional<float> ParseCoordinate(std::string_view w) {
     float v = 0;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    auto [end, ec] = compat::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

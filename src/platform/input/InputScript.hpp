@@ -1,9 +1,9 @@
 #pragma once
 // A script of input for headless runs (--input FILE), one event a line:
 //   <frame> key <letter>        presses the letter button bound to that key
-//   <frame> click <path>        presses and releases the button, toggle or click receiver of the
-//                               active scene object at that path (the rest of the line, spaces
-//                               included)
+//   <frame> click <path>        a tap at the centre of the screen rectangle of the scene object
+//                               at that path (the rest of the line, spaces included), which must
+//                               reach that object's button, toggle or click receiver
 //   <frame> tap <x> <y>         a press and a release at that screen point
 //   <frame> press <x> <y>       a press that stays down
 //   <frame> release             the release of the pointer where it is
@@ -11,9 +11,10 @@
 //   <frame> quit                ends the run after that frame
 //   <frame> text <string>       types into the open on-screen keyboard ("\n" is Return)
 //   <frame> keyboard done|cancel  confirms or cancels the open on-screen keyboard
-// Frames are the engine's frame count, the first frame being 1; screen points are pixels from
-// the bottom-left corner. Blank lines and lines starting with '#' are skipped. Events run in
-// frame order, and those of one frame in the order they are written.
+// Frames are the engine's frame count, the first frame being 1; screen points are pixels of the
+// rendering resolution from the bottom-left corner, y growing upwards. Blank lines and lines
+// starting with '#' are skipped. Events run in frame order, and those of one frame in the order
+// they are written.
 #include <string>
 #include <string_view>
 #include <vector>

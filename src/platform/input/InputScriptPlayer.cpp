@@ -5,6 +5,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/input/KeyboardInput.hpp"
 #include "platform/ui/EventSystem.hpp"
+#include "platform/ui/TapCheck.hpp"
 #include "platform/ui/UiModules.hpp"
 
 namespace mf {
@@ -14,6 +15,14 @@ Result<InputScriptPlayer*> InputScriptPlayer::Install(Engine& engine, const std:
     if (!script) return script.error();
     AddUiModules(engine);
     return &engine.AddModule<InputScriptPlayer>(std::move(*script));
+}
+
+int InputScriptPlayer::ExitStatus(const InputScriptPlayer* player) {
+    if (!player || player->failedClicks() == 0) return 0;
+    const int n = player->failedClicks();
+    Log::Error("input " + player->script().file() + ": " + std::to_string(n) + (n == 1 ? " click" : " clicks") +
+               " did not reach their object; the run ends with status " + std::to_string(FAILED_CLICK_STATUS));
+    return FAILED_CLICK_STATUS;
 }
 
 void InputScriptPlayer::OnFrameStart(Engine& engine) {
@@ -54,16 +63,45 @@ void InputScriptPlayer::Perform(Engine& engine, const InputEvent& e) {
     }
 }
 
+namespace {
+
+// The object at `path` whether it is active or not, so that a click on a hidden one can say so.
+SceneObject* FindAny(Scene& scene, std::string_view path) {
+    if (SceneObject* active = scene.Find(path)) return active;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    for (const auto& root : scene.roots()) {
+        if (root->name() != path.substr(0, slash)) continue;
+        if (slash == std::string_view::npos) return root.get();
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void InputScriptPlayer::Click(Engine& engine, const InputEvent& e) {
-    SceneObject* target = engine.scene().Find(e.path);
-    if (!target) {
-        Log::Warning("input " + script_.Where(e) + ": no active scene object at \"" + e.path + "\" in frame " +
-                     std::to_string(engine.time().frameCount) + "; skipped");
+    const std::string where = "input " + script_.Where(e) + ": click \"" + e.path + "\" in frame " +
+                              std::to_string(engine.time().frameCount) + ": ";
+    EventSystem* events = engine.FindModule<EventSystem>();
+    SceneObject* target = FindAny(engine.scene(), e.path);
+    if (!events || !target) {
+        ++failedClicks_;
+        Log::Error(where + (events ? "no scene object at that path" : "the engine has no event system") +
+                   "; a tap reaches nothing");
         return;
     }
-    if (!EventSystem::Click(*target))
-        Log::Warning("input " + script_.Where(e) + ": \"" + e.path +
-                     "\" has no button, toggle or click receiver; skipped");
+    TapCheck check = TapCheck::Of(engine, *events, *target);
+    if (check.ok()) {
+        events->Tap(check.point);
+        return;
+    }
+    ++failedClicks_;
+    // A finger still lands on what covers the object, or on the control that ignores it; an
+    // object with no place on the screen gets no tap at all.
+    const bool lands = check.verdict == TapCheck::Verdict::Covered || check.verdict == TapCheck::Verdict::NotInteractable;
+    Log::Error(where + "the object " + check.Describe() + (lands ? "" : "; a tap reaches nothing"));
+    if (lands) events->Tap(check.point);
 }
 
 }  // namespace mf

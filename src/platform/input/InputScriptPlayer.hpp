@@ -1,10 +1,13 @@
 #pragma once
 // Plays an input script (InputScript.hpp) into a running engine: at the start of each frame,
 // before posted work and Start, it performs the events of that frame in their written order
-// (and any of earlier frames it has not reached yet). A click by path whose object is missing,
-// inactive or takes no clicks is a warning and is skipped, as is a key no active letter button is
-// bound to and a release while the pointer is up. A press while the pointer is down releases it
-// first.
+// (and any of earlier frames it has not reached yet). A click by path is a finger's tap at the
+// centre of that object's rectangle on the screen, through the event system's hit testing. When
+// that tap would not work the object (it is missing, inactive, not interactable, off screen, or
+// covered by another object) the line is an error naming what the tap reached, and the run ends
+// with FAILED_CLICK_STATUS; a covered or not interactable object still gets the tap, as a finger
+// would give it. A key no active letter button is bound to and a release while the pointer is up
+// are warnings and skipped. A press while the pointer is down releases it first.
 //
 // A host:  auto player = InputScriptPlayer::Install(engine, options.inputScript);
 //          if (!player) { print player.error().message; exit 2; }
@@ -30,6 +33,14 @@ public:
     // Whether every event has been performed.
     bool Finished() const { return next_ >= script_.events().size(); }
     size_t PerformedCount() const { return next_; }
+    // How many clicks by path did not work their object.
+    int failedClicks() const { return failedClicks_; }
+
+    // The exit status of a run some of whose clicks failed.
+    static constexpr int FAILED_CLICK_STATUS = 3;
+    // FAILED_CLICK_STATUS when `player` has failed clicks (logged once more as a summary),
+    // otherwise 0 (and for no player).
+    static int ExitStatus(const InputScriptPlayer* player);
 
     void OnFrameStart(Engine& engine) override;
 
@@ -39,6 +50,7 @@ private:
 
     InputScript script_;
     size_t next_ = 0;
+    int failedClicks_ = 0;
 };
 
 }  // namespace mf

@@ -68,6 +68,17 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     int child = INT_MAX;
 };
 
+// Whether two objects' bounding boxes, as placed now and widened by a margin, meet. Their shapes
+// (margins included) lie inside the boxes, so objects whose boxes stay apart cannot touch or
+// overlap, and the exact test would find nothing.
+bool BoundsMeet(const btCollisionObject& a, const btCollisionObject& b) {
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 minA, maxA, minB, maxB;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), minA, maxA);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), minB, maxB);
+    return TestAabbAgainstAabb2(minA - slack, maxA + slack, minB - slack, maxB + slack);
+}
+
 Collider* ColliderAt(const PhysicsActor& a, int index) {
     if (!a.IsBody()) return a.collider;
     if (index >= 0 && index < static_cast<int>(a.members.size()) && a.members[index].collider)
@@ -609,6 +620,7 @@ void Physics::CollectContacts() {
         PhysicsActor* trigger = a->IsTrigger() ? a : b;
         PhysicsActor* other = a->IsTrigger() ? b : a;
         if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body
+        if (!BoundsMeet(*trigger->object, *other->object)) continue;
         OverlapTest test(other->object.get());
         world_->contactPairTest(trigger->object.get(), other->object.get(), test);
         if (!test.hit) continue;

@@ -78,6 +78,9 @@ public:
     // Trigger pairs overlapping and body contacts in force after the last step.
     size_t TriggerPairCount() const { return contacts_.TriggerPairCount(); }
     size_t TouchCount() const { return contacts_.TouchCount(); }
+    // The Bullet world itself, for tools that measure or inspect it (a benchmark copies it into a
+    // bare world to see what this layer adds); game code never needs it.
+    const btDiscreteDynamicsWorld& bulletWorld() const { return *world_; }
 
 private:
     friend class RigidBody;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Color.hpp"
 
 namespace mf {
 
@@ -24,6 +25,11 @@ public:
     int burstCount = 0;       // particles at the start of every cycle
     int maxParticles = 1000;
     bool useUnscaledTime = false;
+    // How a particle looks as it ages: its colour (with alpha) from birth to death, and its size
+    // at birth in world units (it shrinks to a fifth of that).
+    Color startColor{1.0f, 0.92f, 0.45f, 1.0f};
+    Color endColor{1.0f, 0.52f, 0.45f, 0.0f};
+    float startSize = 0.29f;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true);
@@ -54,6 +60,9 @@ public:
         v("burstCount", burstCount);
         v("maxParticles", maxParticles);
         v("useUnscaledTime", useUnscaledTime);
+        v("startColor", startColor);
+        v("endColor", endColor);
+        v("startSize", startSize);
     }
 
 private:

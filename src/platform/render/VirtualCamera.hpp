@@ -20,6 +20,9 @@ public:
     Vector3 followOffset{0, 0, -10};
     Ref<SceneObject> lookAt;
     float fieldOfView = 60;
+    // Seconds the main camera takes to ease over to this one when it goes live after another;
+    // negative: the selector's blendTime. A camera that goes live with none live before cuts.
+    float blendIn = -1;
 
     // True while it drives the main camera (as of the last selection, late in the frame).
     bool IsLive() const;
@@ -37,6 +40,7 @@ public:
         v("followOffset", followOffset);
         v("lookAt", lookAt);
         v("fieldOfView", fieldOfView);
+        v("blendIn", blendIn);
     }
 
 private:

@@ -31,12 +31,13 @@ void VirtualCameraSelector::OnLateFrame(Engine& engine) {
     VirtualCamera* chosen = Choose();
     Camera* main = Camera::Main(engine.scene());
     if (chosen != live_.Get()) {
-        if (live_ && main && blendTime > 0) {
+        const float duration = chosen && chosen->blendIn >= 0 ? chosen->blendIn : blendTime;
+        if (live_ && main && duration > 0) {
             blendFromPosition_ = main->transform().position();
             blendFromRotation_ = main->transform().rotation();
             blendFromFov_ = main->fieldOfView();
             blendElapsed_ = 0;
-            blendDuration_ = blendTime;
+            blendDuration_ = duration;
         } else {
             blendElapsed_ = blendDuration_ = 0;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Picks the live virtual camera late in every frame (module hook OnLateFrame, after every
 // LateUpdate) and puts the main camera where it is, with its field of view. A switch cuts at
-// once unless `blendTime` is set, in which case the main camera eases from where it was to
+// once unless the new camera's `blendIn` or else `blendTime` is set, in which case the main camera eases from where it was to
 // the new live camera over that many seconds of game time. With no virtual camera active the
 // main camera is left where it is.
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/StdCompat.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
@@ -54,6 +55,13 @@ void AnalyticsStore::SetUserProperty(std::string name, std::optional<std::string
 }
 
 void AnalyticsStore::Push(Row row) {
+    if constexpr (!compat::kThreads) {
+        // No worker: each row is stored as it comes.
+        std::vector<Row> batch;
+        batch.push_back(std::move(row));
+        StoreBatch(batch);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         rows_.push_back(std::move(row));
@@ -80,16 +88,19 @@ void AnalyticsStore::Run() {
         rows_.clear();
         busy_ = true;
         lock.unlock();
-        std::optional<std::string> failure = db_ ? std::nullopt : Open();
-        if (!failure) failure = Store(batch);
-        if (failure) {
-            Report("analytics: could not store " + std::to_string(batch.size()) + " rows in " + path_ + ": " +
-                   *failure);
-            Close();  // the next batch opens the file afresh
-        }
+        StoreBatch(batch);
         lock.lock();
         busy_ = false;
         idle_.notify_all();
+    }
+}
+
+void AnalyticsStore::StoreBatch(const std::vector<Row>& batch) {
+    std::optional<std::string> failure = db_ ? std::nullopt : Open();
+    if (!failure) failure = Store(batch);
+    if (failure) {
+        Report("analytics: could not store " + std::to_string(batch.size()) + " rows in " + path_ + ": " + *failure);
+        Close();  // the next batch opens the file afresh
     }
 }
 

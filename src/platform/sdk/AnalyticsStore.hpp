@@ -6,7 +6,8 @@
 //   events(id INTEGER PRIMARY KEY, time REAL, name TEXT, params TEXT)   params: a JSON object
 //   user_properties(name TEXT PRIMARY KEY, value TEXT)                  NULL: set to none
 // The file is created with the first row; a symbolic link in its place is not written through.
-// Failures are logged on the main thread.
+// Failures are logged on the main thread. Where no thread can be started (a WebAssembly build
+// without threads) rows are stored as they come.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -51,7 +52,8 @@ private:
 
     void Push(Row row);
     void Run();
-    // Worker thread only.
+    // Worker thread only (the caller's thread where there are no threads).
+    void StoreBatch(const std::vector<Row>& batch);
     std::optional<std::string> Open();
     std::optional<std::string> Store(const std::vector<Row>& rows);
     void Close();

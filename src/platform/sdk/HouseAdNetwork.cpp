@@ -211,7 +211,8 @@ void HouseAdNetwork::CountdownOver(uint64_t id) {
     }
     // Without a player to press the close control (or without the card, gone with its scene),
     // the ad closes by itself.
-    if (showing_ && showing_->id == id && (engine_.application().headless || !screen_.CardOpen())) CloseAd();
+    const bool nobodyCloses = engine_.application().headless && !closedByPlayer_;
+    if (showing_ && showing_->id == id && (nobodyCloses || !screen_.CardOpen())) CloseAd();
 }
 
 void HouseAdNetwork::CloseAd() {

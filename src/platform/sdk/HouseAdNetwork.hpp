@@ -6,7 +6,8 @@
 // and opens a mediation-debugger overlay. Every event is posted to the main thread and arrives
 // in a later frame; in headless runs every latency counts on the virtual clock and every draw
 // comes from the engine's seeded generator. Headless runs close each ad by themselves at the end
-// of its countdown (an input script may close it earlier).
+// of its countdown (an input script may close it earlier), unless a player that taps the close
+// control itself has said so (SetClosedByPlayer), as the autoplay bot does.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     ConsentDialogState consentState() const { return consent_; }
     bool hasUserConsent() const { return hasUserConsent_; }
     bool IsShowingAd() const { return showing_.has_value(); }
+    // A player on the screen closes the cards: headless cards then stay up until closed.
+    void SetClosedByPlayer(bool closedByPlayer) { closedByPlayer_ = closedByPlayer; }
     LoadState UnitState(AdKind kind, const std::string& unitId) const;
     const HouseAdSettings& settings() const { return settings_; }
     HouseAdScreen& screen() { return screen_; }
@@ -112,6 +115,7 @@ private:
     HouseAdScreen screen_;
     std::string sdkKey_;
     bool initialized_ = false;
+    bool closedByPlayer_ = false;
     bool initializing_ = false;
     ConsentDialogState consent_ = ConsentDialogState::Unknown;
     bool hasUserConsent_ = false;

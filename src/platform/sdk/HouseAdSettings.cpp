@@ -1,6 +1,6 @@
 #include "platform/sdk/HouseAdSettings.hpp"
 
-#include <charconv>
+#include "platform/core/StdCompat.hpp"
 #include <cmath>
 
 #include "platform/host/HostOptions.hpp"
@@ -9,7 +9,7 @@ namespace mf {
 
 static std::optional<float> ParseFloat(const std::string& text) {
     float v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto res = compat::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
         return std::nullopt;
     return v;

@@ -1,6 +1,7 @@
 #include "platform/storage/AsyncFileWriter.hpp"
 
 #include "platform/core/MainThreadQueue.hpp"
+#include "platform/core/StdCompat.hpp"
 #include "platform/storage/FileSystem.hpp"
 
 namespace mf {
@@ -15,6 +16,11 @@ AsyncFileWriter::~AsyncFileWriter() {
 }
 
 void AsyncFileWriter::WriteAsync(std::string path, std::string data, Completion onComplete, bool atomic) {
+    if constexpr (!compat::kThreads) {
+        // Without a second thread the file is written now; its completion still runs later.
+        Perform(Job{std::move(path), std::move(data), std::move(onComplete), atomic});
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{std::move(path), std::move(data), std::move(onComplete), atomic});
@@ -35,14 +41,17 @@ void AsyncFileWriter::Run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        std::optional<Error> err = job.atomic ? FileSystem::WriteAllBytesAtomic(job.path, job.data)
-                                              : FileSystem::WriteAllBytes(job.path, job.data);
-        if (job.onComplete)
-            mainThread_.Post([cb = std::move(job.onComplete), err]() { cb(err); });
+        Perform(std::move(job));
         lock.lock();
         busy_ = false;
         idle_.notify_all();
     }
+}
+
+void AsyncFileWriter::Perform(Job job) {
+    std::optional<Error> err = job.atomic ? FileSystem::WriteAllBytesAtomic(job.path, job.data)
+                                          : FileSystem::WriteAllBytes(job.path, job.data);
+    if (job.onComplete) mainThread_.Post([cb = std::move(job.onComplete), err]() { cb(err); });
 }
 
 void AsyncFileWriter::Flush() {

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file writes on one background thread, in the order they were asked for. Each
 // completion (the failure, or nothing) is posted back to the main thread and runs in a later
-// frame. Destroying the writer finishes the queued writes first.
+// frame. Destroying the writer finishes the queued writes first. Where no thread can be started
+// (a WebAssembly build without threads) the write happens inside WriteAsync instead.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,7 @@ private:
         bool atomic;
     };
     void Run();
+    void Perform(Job job);  // writes, then posts the completion
 
     MainThreadQueue& mainThread_;
     mutable std::mutex mutex_;

@@ -66,6 +66,11 @@ void Canvas::Refresh() {
     placedScale_ = s;
 }
 
+void Canvas::PlaceOverScreen() {
+    placed_ = false;
+    Refresh();
+}
+
 void Canvas::OnEnable() {
     if (auto* updater = engine().FindModule<CanvasUpdater>()) updater->Register(*this);
 }

@@ -60,6 +60,9 @@ public:
     // Lays a root canvas over the safe area again if the area or its scale changed since the
     // last time (or it never was); nothing for a nested canvas.
     void Refresh();
+    // Lays a root canvas over the screen again now, after something moved it away (a tween that
+    // slid it off the screen).
+    void PlaceOverScreen();
 
     void OnEnable() override;
     void OnDisable() override;

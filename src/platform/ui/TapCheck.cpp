@@ -34,12 +34,12 @@ std::string TapCheck::Describe() const {
         case Verdict::Tappable: return std::string("takes a tap at") + at;
         case Verdict::Inactive: return "is inactive";
         case Verdict::NoReceiver: return "takes no taps (no button, toggle or click receiver)";
-        case Verdict::NotInteractable: return "is not interactable";
         case Verdict::OffScreen: return std::string("is off screen: the centre of its rectangle is at") + at;
         case Verdict::Covered: {
             std::string by = taker ? taker->Path() : std::string("nothing");
             return "is covered: a tap at" + std::string(at) + " reaches " + by;
         }
+        case Verdict::NotInteractable: return "is not interactable";
     }
     return "";
 }
@@ -52,10 +52,6 @@ TapCheck TapCheck::Of(Engine& engine, EventSystem& events, SceneObject& object) 
     }
     SceneObject* receiver = EventSystem::Receiver(&object);
     if (!receiver) return check;
-    if (!Interactable(*receiver)) {
-        check.verdict = Verdict::NotInteractable;
-        return check;
-    }
     auto* rect = object.GetComponent<RectTransform>();
     if (!rect) {
         check.verdict = Verdict::OffScreen;
@@ -71,7 +67,10 @@ TapCheck TapCheck::Of(Engine& engine, EventSystem& events, SceneObject& object) 
     }
     TapTarget target = events.WhatTakesTap(check.point);
     check.taker = target.top;
-    check.verdict = target.receiver.Get() == receiver ? Verdict::Tappable : Verdict::Covered;
+    if (target.receiver.Get() != receiver)
+        check.verdict = Verdict::Covered;
+    else
+        check.verdict = Interactable(*receiver) ? Verdict::Tappable : Verdict::NotInteractable;
     return check;
 }
 

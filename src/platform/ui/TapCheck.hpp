@@ -20,9 +20,9 @@ struct TapCheck {
         Tappable,         // a tap at `point` works the object
         Inactive,         // the object or a parent of it is inactive
         NoReceiver,       // nothing at or above the object takes presses or clicks
-        NotInteractable,  // its control is switched to not interactable
         OffScreen,        // the centre of its rectangle is outside the screen, or it has none
         Covered,          // a tap at `point` reaches `taker` (or nothing) instead
+        NotInteractable,  // a tap at `point` reaches its control, which is not interactable
     };
 
     Verdict verdict = Verdict::NoReceiver;

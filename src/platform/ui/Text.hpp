@@ -36,6 +36,10 @@ public:
     FontRef font;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // An edge drawn around every glyph, `outlineWidth` local units wide, so that the label reads
+    // on any background; none while the width is 0 or the colour is clear.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -44,6 +48,8 @@ public:
         v("font", font);
         v("fontSize", fontSize);
         v("alignment", alignment);
+        v("outlineColor", outlineColor);
+        v("outlineWidth", outlineWidth);
     }
 };
 

@@ -11,7 +11,6 @@
 #include "platform/ui/GraphicRaycaster.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
-#include "platform/ui/Toggle.hpp"
 #include "platform/ui/UiModules.hpp"
 #include "support/EngineFixture.hpp"
 #include "support/TempDir.hpp"
@@ -38,13 +37,19 @@ protected:
         next = MakeButton(panel, "NextButton", {0, 0});
     }
 
-    Button* MakeButton(SceneObject* parent, const std::string& name, Vector2 at) {
+    // A 200 x 100 rectangle whose lower-left corner sits at `at`.
+    RectTransform* MakeRect(SceneObject* parent, const std::string& name, Vector2 at) {
         SceneObject* o = scene().CreateObject(name, parent);
         auto* rt = o->AddComponent<RectTransform>();
         rt->SetAnchors({0, 0}, {0, 0});
         rt->SetPivot({0, 0});
         rt->SetSizeDelta({200, 100});
         rt->SetAnchoredPosition(at);
+        return rt;
+    }
+
+    Button* MakeButton(SceneObject* parent, const std::string& name, Vector2 at) {
+        SceneObject* o = &MakeRect(parent, name, at)->gameObject();
         o->AddComponent<Image>();
         auto* b = o->AddComponent<Button>();
         b->onClick.AddListener([this, name] { clicks.emplace_back(name, engine.time().frameCount); });
@@ -86,26 +91,54 @@ TEST_F(InputScriptPlayerTest, AHeadlessRunClicksAButtonByPathInItsFrameAndQuitsW
     EXPECT_EQ(clicks, (std::vector<std::pair<std::string, long long>>{{"NextButton", 4}}));
 }
 
-TEST_F(InputScriptPlayerTest, PathsWithoutAnActiveClickableObjectAreWarnedAndSkipped) {
-    SceneObject* label = scene().CreateObject("Title", panel);
-    panel->transform().Find("NextButton")->gameObject().SetActive(false);
-    auto* toggle = scene().CreateObject("Sound", panel)->AddComponent<Toggle>();
+// A click is a finger's tap: one that would not work its object is an error that names what the
+// tap reached, and the run's exit status says the script failed.
+TEST_F(InputScriptPlayerTest, AClickThatCannotWorkItsObjectIsAnErrorNamingWhatTookTheTap) {
+    MakeRect(panel, "Title", {0, 500})->gameObject().AddComponent<Image>();
+    MakeButton(panel, "Hidden", {0, 700})->gameObject().SetActive(false);
+    MakeButton(panel, "Dull", {0, 900})->interactable = false;
+    MakeButton(panel, "Below", {0, -400});
+    MakeButton(panel, "Under", {500, 0});
+    // A later sibling drawn over "Under": the tap lands on it.
+    MakeRect(panel, "Sheet", {450, 0})->gameObject().AddComponent<Image>();
     LogCapture log;
-    Play("1 click Main Canvas/LevelCompletePanel/NextButton\n"
-         "1 click Main Canvas/Nowhere\n"
-         "2 click Main Canvas/LevelCompletePanel/Title\n"
-         "2 click Main Canvas/LevelCompletePanel/Sound\n");
-    StepFrames(2);
+    InputScriptPlayer* player = Play("1 click Main Canvas/Nowhere\n"
+                                     "1 click Main Canvas/LevelCompletePanel/Title\n"
+                                     "1 click Main Canvas/LevelCompletePanel/Hidden\n"
+                                     "1 click Main Canvas/LevelCompletePanel/Dull\n"
+                                     "1 click Main Canvas/LevelCompletePanel/Below\n"
+                                     "1 click Main Canvas/LevelCompletePanel/Under\n");
+    StepFrames(1);
     EXPECT_TRUE(clicks.empty());
-    std::string where = (dir / "input.txt").string();
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "input " + where +
-                                                     ":1: no active scene object at \"Main Canvas/LevelCompletePanel/"
-                                                     "NextButton\" in frame 1; skipped"));
-    EXPECT_TRUE(log.ContainsSubstring(":2: no active scene object at \"Main Canvas/Nowhere\""));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "input " + where + ":3: \"Main Canvas/LevelCompletePanel/Title\" has "
-                                                                     "no button, toggle or click receiver; skipped"));
-    EXPECT_FALSE(toggle->isOn()) << "the toggle at the last path was clicked";
-    (void)label;
+    const std::string at = "input " + (dir / "input.txt").string() + ":";
+    const std::string panelPath = "click \"Main Canvas/LevelCompletePanel/";
+    const std::string expected[] = {
+        at + "1: click \"Main Canvas/Nowhere\" in frame 1: no scene object at that path; a tap reaches nothing",
+        at + "2: " + panelPath + "Title\" in frame 1: the object takes no taps (no button, toggle or click receiver); "
+                                  "a tap reaches nothing",
+        at + "3: " + panelPath + "Hidden\" in frame 1: the object is inactive; a tap reaches nothing",
+        at + "4: " + panelPath + "Dull\" in frame 1: the object is not interactable",
+        at + "5: " + panelPath + "Below\" in frame 1: the object is off screen: the centre of its rectangle is at "
+                                  "(100, -350); a tap reaches nothing",
+        at + "6: " + panelPath + "Under\" in frame 1: the object is covered: a tap at (600, 50) reaches "
+                                  "Main Canvas/LevelCompletePanel/Sheet",
+    };
+    for (const std::string& line : expected) EXPECT_TRUE(log.Contains(LogLevel::Error, line)) << line;
+    EXPECT_EQ(player->failedClicks(), 6);
+    EXPECT_EQ(InputScriptPlayer::ExitStatus(player), InputScriptPlayer::FAILED_CLICK_STATUS);
+    EXPECT_TRUE(log.ContainsSubstring("6 clicks did not reach their object; the run ends with status 3"));
+}
+
+TEST_F(InputScriptPlayerTest, AHeadlessRunWhoseClickWasCoveredEndsWithStatusThree) {
+    // The same panel as a player sees it, once with a card over the button.
+    MakeRect(panel, "Card", {0, 0})->gameObject().AddComponent<Image>();
+    InputScriptPlayer* player = Play("2 click Main Canvas/LevelCompletePanel/NextButton\n");
+    HostOptions options;
+    options.headless = true;
+    options.frames = 3;
+    HeadlessHost::RunFrames(engine, options);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(InputScriptPlayer::ExitStatus(player), 3);
 }
 
 TEST_F(InputScriptPlayerTest, KeysPressTheirLetterButtonsAndTapsGoThroughTheEventSystem) {

@@ -113,6 +113,25 @@ TEST_F(CameraTest, ABlendEasesFromTheOldPlacementToTheNewOne) {
     (void)a;
 }
 
+TEST_F(CameraTest, ACamerasOwnBlendInOverridesTheSelectorsAndZeroCuts) {
+    selector.blendTime = 0;
+    Vcam("A", 10, {0, 0, 0});
+    StepFrames(1);
+    VirtualCamera* b = Vcam("B", 20, {10, 0, 0});
+    b->blendIn = 1;
+    StepFrames(1);
+    StepSeconds(0.5);
+    EXPECT_NEAR(MainAt().x, 5, 0.3f);
+    StepSeconds(0.6);
+    EXPECT_EQ(MainAt().x, 10);
+
+    selector.blendTime = 1;
+    VirtualCamera* c = Vcam("C", 30, {20, 0, 0});
+    c->blendIn = 0;
+    StepFrames(1);
+    EXPECT_EQ(MainAt().x, 20);
+}
+
 TEST_F(CameraTest, ClearModeAndWorldToScreenPoints) {
     EXPECT_EQ(main->clearFlags(), CameraClearFlags::Skybox);
     main->SetClearFlags(CameraClearFlags::SolidColor);

@@ -143,7 +143,7 @@ TEST_F(EventSystemTest, ATapCheckSaysWhetherAFingerCanWorkAnObjectAndWhatTakesTh
         {&label, V::Tappable, "Canvas/Plain/Label"},
         {&covered->gameObject(), V::Covered, "Top/Sheet"},
         {&off->gameObject(), V::OffScreen, ""},
-        {&dull->gameObject(), V::NotInteractable, ""},
+        {&dull->gameObject(), V::NotInteractable, "Canvas/Dull"},
         {&hidden->gameObject(), V::Inactive, ""},
         {&bare->gameObject(), V::Covered, ""},
         {scene().Find("Top/Sheet"), V::NoReceiver, ""},

@@ -131,9 +131,6 @@ TEST_F(InstallSimulationTest, APlayerWhoTakesRewardsEarnsThemWithoutPressingDuri
     settings.takeRewards = true;
     auto runs = InstallSimulation::Run(settings, nullptr);
     ASSERT_TRUE(runs.ok()) << runs.error().ToString();
-    const std::string script = mf::test::ReadFile(dir / "out" / InstallSimulation::CLICK_SCRIPT);
-    EXPECT_NE(script.find("\n1200 click Main Canvas/FrozenButton\n1200 click SurprisePanel/ClaimButton\n"), std::string::npos)
-        << script;
     for (const InstallRun& run : *runs) {
         SCOPED_TRACE(run.folder);
         ASSERT_EQ(run.failure, "");

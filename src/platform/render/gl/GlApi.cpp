@@ -1,6 +1,8 @@
 #include "platform/render/gl/GlApi.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include "platform/core/Log.hpp"
 
@@ -10,6 +12,15 @@ namespace mf::gl {
 MF_GL_FUNCTIONS(MF_GL_DEFINE)
 #undef MF_GL_DEFINE
 
+#ifdef __EMSCRIPTEN__
+// Linked in: every function exists once a WebGL 2 context is current.
+bool Load() {
+#define MF_GL_LOAD(type, name) name = ::gl##name;
+    MF_GL_FUNCTIONS(MF_GL_LOAD)
+#undef MF_GL_LOAD
+    return true;
+}
+#else
 bool Load() {
     bool ok = true;
 #define MF_GL_LOAD(type, name)                                                   \
@@ -22,5 +33,6 @@ bool Load() {
 #undef MF_GL_LOAD
     return ok;
 }
+#endif
 
 }  // namespace mf::gl

@@ -1,7 +1,12 @@
 #pragma once
 // The OpenGL 3.3 core functions the renderer uses, loaded through SDL once a context exists
-// (Debian has no loader library; the prototypes come from <GL/glcorearb.h>).
+// (Debian has no loader library; the prototypes come from <GL/glcorearb.h>). In the browser the
+// same functions are WebGL 2's, from OpenGL ES 3.0's header.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace mf::gl {
 

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -210,6 +211,7 @@ void GlRenderer::SetViewport(int width, int height) {
 void GlRenderer::OnRender(Engine& engine) {
     auto started = std::chrono::steady_clock::now();
     drawCalls_ = 0;
+    triangles_ = 0;
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
     // Outside the safe area the window shows plain bars; nothing of the game draws there.
@@ -294,6 +296,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color&
     BindVertexArray(g.vao);
     DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+    triangles_ += g.indexCount / 3;
 }
 
 void GlRenderer::DrawScene(Engine& engine) {
@@ -383,8 +386,11 @@ void GlRenderer::DrawParticles(Engine& engine, const std::vector<ParticleSystem*
             float age = std::fmod(t * 0.9f + ((h >> 24) & 0xff) / 255.0f * life, life);
             float k = age / life;
             Vector3 p = origin + dir.Normalized() * (k * 2.5f);
-            float s = 0.25f * (1 - k) + 0.04f;
-            Color c{1.0f, 0.92f - 0.4f * k, 0.45f, 1 - k};
+            float s = ps->startSize * (1 - 0.8f * k);
+            const Color& c0 = ps->startColor;
+            const Color& c1 = ps->endColor;
+            Color c{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k, c0.b + (c1.b - c0.b) * k,
+                    c0.a + (c1.a - c0.a) * k};
             DrawMesh(*cube,
                      Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1,
                      t);
@@ -413,6 +419,7 @@ void GlRenderer::DrawTrails(const std::vector<TrailRenderer*>& trails, const Mat
         Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
         DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
         ++drawCalls_;
+        triangles_ += static_cast<long long>(tri.size() / 9);
     }
 }
 
@@ -430,6 +437,7 @@ void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned t
     DrawArrays(GL_TRIANGLES, 0, 6);
     if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 0);
     ++drawCalls_;
+    triangles_ += 2;
 }
 
 const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
@@ -603,6 +611,7 @@ void GlRenderer::DrawText(Engine& engine, SceneObject& o, float) {
     if (row == 1) top = r.y + (r.height + blockH) * 0.5f;
     if (row == 2) top = r.y + blockH;
     Vector3 origin = corners[0] - ax * r.x - ay * r.y;  // the local origin (pivot) on screen
+    std::vector<std::array<UiVertex, 4>> quads;
     for (size_t li = 0; li < lines.size(); ++li) {
         float lx = r.x;
         if (col == 1) lx = r.x + (r.width - widths[li]) * 0.5f;
@@ -614,12 +623,27 @@ void GlRenderer::DrawText(Engine& engine, SceneObject& o, float) {
             float y0 = baseline + g.q.y0 * toLocal, y1 = baseline + g.q.y1 * toLocal;
             auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
             Vector3 p0 = at(x0, y0), p1 = at(x0, y1), p2 = at(x1, y1), p3 = at(x1, y0);
-            UiVertex v[4] = {{p0.x, p0.y, g.q.u0, g.q.v0},
-                             {p1.x, p1.y, g.q.u0, g.q.v1},
-                             {p2.x, p2.y, g.q.u1, g.q.v1},
-                             {p3.x, p3.y, g.q.u1, g.q.v0}};
-            DrawQuad(v, text->color, font_.texture(), true);
+            quads.push_back({UiVertex{p0.x, p0.y, g.q.u0, g.q.v0}, UiVertex{p1.x, p1.y, g.q.u0, g.q.v1},
+                             UiVertex{p2.x, p2.y, g.q.u1, g.q.v1}, UiVertex{p3.x, p3.y, g.q.u1, g.q.v0}});
         }
+    }
+    // The outline first, under every glyph: each glyph again in the outline colour, moved out
+    // in eight directions.
+    const float edge = text->outlineWidth * pxPerUnit;
+    if (edge > 0 && text->outlineColor.a > 0) {
+        static constexpr float DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                                   {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                                                   {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+        for (const auto& d : DIRECTIONS)
+            for (const auto& q : quads) {
+                UiVertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {q[i].x + d[0] * edge, q[i].y + d[1] * edge, q[i].u, q[i].v};
+                DrawQuad(v, text->outlineColor, font_.texture(), true);
+            }
+    }
+    for (const auto& q : quads) {
+        UiVertex v[4] = {q[0], q[1], q[2], q[3]};
+        DrawQuad(v, text->color, font_.texture(), true);
     }
 }
 

@@ -46,7 +46,9 @@ public:
     // Writes the last drawn picture as a PNG; false (and a logged error) when it cannot.
     bool SavePng(const std::string& path) const;
 
+    // Draw calls and triangles of the last OnRender.
     long long drawCalls() const { return drawCalls_; }
+    long long triangles() const { return triangles_; }
     // CPU time of the last OnRender: building and submitting the draw calls, in seconds.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
 
@@ -93,6 +95,7 @@ private:
     Vector3 lightDir_;
     Vector3 cameraPos_;
     long long drawCalls_ = 0;
+    long long triangles_ = 0;
     double lastDrawSeconds_ = 0;
 };
 

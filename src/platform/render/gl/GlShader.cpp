@@ -5,7 +5,21 @@
 
 namespace mf::gl {
 
-static unsigned Compile(GLenum stage, const char* source, const std::string& name) {
+std::string GlShader::ToEs300(const std::string& source) {
+    static const std::string desktop = "#version 330 core";
+    size_t at = source.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos || source.compare(at, desktop.size(), desktop) != 0) return source;
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;" +
+           source.substr(at + desktop.size());
+}
+
+static unsigned Compile(GLenum stage, const char* desktopSource, const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    const std::string text = GlShader::ToEs300(desktopSource);
+    const char* source = text.c_str();
+#else
+    const char* source = desktopSource;
+#endif
     unsigned s = CreateShader(stage);
     ShaderSource(s, 1, &source, nullptr);
     CompileShader(s);

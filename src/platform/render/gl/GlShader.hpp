@@ -19,6 +19,11 @@ public:
     int Uniform(const char* name);
     unsigned id() const { return program_; }
 
+    // The same GLSL 3.30 core source for an OpenGL ES 3.0 (WebGL 2) context: its version line
+    // becomes "#version 300 es" and one line sets high precision by default; the rest is kept.
+    // Text without that version line is returned as is.
+    static std::string ToEs300(const std::string& source);
+
 private:
     unsigned program_ = 0;
     std::map<std::string, int> uniforms_;

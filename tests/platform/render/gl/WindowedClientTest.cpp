@@ -34,8 +34,9 @@ std::string Artifacts() {
     return dir;
 }
 
-int RunClient(const std::string& args, const test::TempDir& tmp) {
-    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --data-dir " + (tmp / "data").string() + " " + args +
+// Headless runs on a 540 x 960 screen (a quarter of the default's pixels, to keep drawing quick).
+int RunClient(const std::string& args, const test::TempDir& tmp, const std::string& screen = "--screen 540x960") {
+    std::string cmd = std::string(MARROWFEN_EXE) + " --headless --data-dir " + (tmp / "data").string() + " " + screen + " " + args +
                       " >" + (tmp / "out.txt").string() + " 2>&1";
     int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -109,6 +110,7 @@ TEST(WindowedClientTest, TheConsentDialogShowsOverABlackScreen) {
         << test::ReadFile(tmp / "out.txt");
     Shot s = Load(shot);
     ASSERT_EQ(s.width, 540);
+    ASSERT_EQ(s.height, 960);
     auto black = [](const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; };
     EXPECT_GT(s.Count(0, 0, 1, 0.18f, black), 0.9 * 540 * 960 * 0.18) << "the black screen behind the dialog";
     // The dialog's card and the dark pixels of its texts on it.
@@ -127,8 +129,9 @@ TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBars
 
     test::TempDir tmp;
     std::string consent = Artifacts() + "/client-consent-1280x720.png";
-    ASSERT_EQ(RunClient("--seed 2 --ad-consent applies --screen 1280x720 --window 1280x720 --frames 100 --screenshot " +
-                            consent + " --screenshot-frame 100", tmp), 0)
+    ASSERT_EQ(RunClient("--seed 2 --ad-consent applies --frames 100 --screenshot " + consent + " --screenshot-frame 100",
+                        tmp, "--screen 1280x720"),
+              0)
         << test::ReadFile(tmp / "out.txt");
     Shot c = Load(consent);
     ASSERT_EQ(c.width, 1280);
@@ -139,8 +142,9 @@ TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBars
 
     test::TempDir tmp2;
     std::string race = Artifacts() + "/client-race-1280x720.png";
-    ASSERT_EQ(RunClient("--seed 1 --autoplay --screen 1280x720 --window 1280x720 --frames 600 --screenshot " + race +
-                            " --screenshot-frame 600", tmp2), 0)
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames 600 --screenshot " + race + " --screenshot-frame 600", tmp2,
+                        "--screen 1280x720"),
+              0)
         << test::ReadFile(tmp2 / "out.txt");
     Shot r = Load(race);
     ASSERT_EQ(r.width, 1280);
@@ -148,6 +152,26 @@ TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBars
     EXPECT_EQ(r.Count(0, 0, left - 0.001f, 1, black), barPixels) << "the left bar is plain";
     EXPECT_GT(r.Count(left, 0, right, 0.2f, sky), 0.8 * 405 * 144) << "the sky fills the top of the column";
     EXPECT_GT(r.Count(left, 0.62f, right, 0.9f, NearWhite), 10000) << "the letter keys in the column";
+}
+
+// The picture and the layout of a headless run are those of its screen, with or without pictures:
+// the --screen size, else the headless default; only --window sizes a window.
+TEST(WindowedClientTest, AHeadlessScreenshotKeepsTheScreenSize) {
+    struct Case {
+        std::string screen;
+        int width, height;
+    } cases[] = {{"--screen 600x1000", 600, 1000}, {"", 1080, 1920}};
+    for (const Case& c : cases) {
+        test::TempDir tmp;
+        const std::string shot = (tmp / "shot.png").string();
+        ASSERT_EQ(RunClient("--seed 2 --ad-consent applies --frames 4 --screenshot " + shot + " --screenshot-frame 4", tmp,
+                            c.screen),
+                  0)
+            << test::ReadFile(tmp / "out.txt");
+        Shot s = Load(shot);
+        EXPECT_EQ(s.width, c.width) << c.screen;
+        EXPECT_EQ(s.height, c.height) << c.screen;
+    }
 }
 
 TEST(WindowedClientTest, TheHiddenTapCodeOpensTheDebugMenu) {

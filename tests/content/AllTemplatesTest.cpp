@@ -6,7 +6,8 @@
 
 namespace mf {
 
-// Broken editor data fails here, not in a player's hands.
+// Broken editor data fails here, not in a player's hands. The templates name the game's
+// components, so this runs with the game linked.
 TEST(AllTemplatesTest, EveryTemplateUnderAssetsBuildsWithoutErrors) {
     Engine engine;
     Resources& res = engine.AddModule<Resources>(MARROWFEN_SOURCE_DIR "/assets");

@@ -3,14 +3,45 @@
 #include <string>
 #include <vector>
 
-#include "RaceFixture.hpp"
+#include "app/AutoPlay.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/input/KeyBinding.hpp"
 #include "platform/ui/Button.hpp"
-#include "race/AutoPlay.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/GraphicRaycaster.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiModules.hpp"
 #include "race/KeyCanvas.hpp"
+#include "race/RaceFixture.hpp"
+#include "race/Utility.hpp"
 
 namespace race_test {
+
+// The play screen's letter keys as the main scene has them: a canvas of 26 image buttons in rows
+// of seven, each bound to its keyboard key and handing its letter to the key canvas; `onTap`
+// hears every click.
+mf::SceneObject* AddScreenKeys(mf::Engine& engine, std::function<void(char)> onTap) {
+    mf::AddUiModules(engine);
+    mf::SceneObject* canvas = engine.scene().CreateObject("KeyResetCanvas");
+    canvas->AddComponent<mf::Canvas>();
+    canvas->AddComponent<mf::GraphicRaycaster>();
+    canvas->AddComponent<KeyCanvas>();
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        mf::SceneObject* key = engine.scene().CreateObject(std::string("Key-") + c, canvas);
+        auto* rect = key->AddComponent<mf::RectTransform>();
+        rect->SetAnchors({0, 0}, {0, 0});
+        rect->SetPivot({0, 0});
+        rect->SetSizeDelta({140, 140});
+        rect->SetAnchoredPosition({20.0f + 150.0f * ((c - 'A') % 7), 100.0f + 150.0f * ((c - 'A') / 7)});
+        key->AddComponent<mf::Image>();
+        auto* b = key->AddComponent<mf::Button>();
+        b->onClick.persistentCalls.push_back({canvas, "KeyCanvas", "CallUpdateMesh", std::string(1, c)});
+        b->onClick.AddListener([onTap, c] { onTap(c); });
+        key->AddComponent<mf::KeyBinding>()->key = std::string(1, c);
+    }
+    return canvas;
+}
 
 class AutoPlayTest : public RaceFixture {
 protected:
@@ -21,19 +52,7 @@ protected:
         bot = &engine.AddModule<AutoPlay>();
         bot->output = [this](const std::string& line) { lines.push_back(line); };
     }
-    // The play screen's letter keys: one button per letter, bound to its keyboard key and
-    // handing its letter to the key canvas, as the main scene has them.
-    void AddKeys() {
-        mf::SceneObject* canvas = scene().CreateObject("KeyResetCanvas");
-        canvas->AddComponent<KeyCanvas>();
-        for (char c = 'A'; c <= 'Z'; ++c) {
-            mf::SceneObject* key = scene().CreateObject(std::string("Key-") + c, canvas);
-            auto* b = key->AddComponent<mf::Button>();
-            b->onClick.persistentCalls.push_back({canvas, "KeyCanvas", "CallUpdateMesh", std::string(1, c)});
-            b->onClick.AddListener([this, c] { clicks += c; });
-            key->AddComponent<mf::KeyBinding>()->key = std::string(1, c);
-        }
-    }
+    void AddKeys() { AddScreenKeys(engine, [this](char c) { clicks += c; }); }
     // Steps until the racer has finished (or two minutes have passed).
     void Race() {
         mf::Ref<PlayerObj> racer = player;
@@ -53,11 +72,45 @@ TEST_F(AutoPlayTest, TapsTheLetterButtonsAndReportsTheFinishedLevel) {
     Race();
     ASSERT_FALSE(clicks.empty());
     EXPECT_EQ(static_cast<int>(clicks.size()), bot->taps());
-    const std::string known = std::string(AutoPlay::LAND_LETTERS) + AutoPlay::WATER_LETTERS;
+    const std::string known = std::string(AutoPlay::LAND_LETTERS) + AutoPlay::WATER_FAVOURITES;
     for (char c : clicks) EXPECT_NE(known.find(c), std::string::npos) << c;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("autoplay: level 1 won in ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(Prefabs/Levels/_level0, "), std::string::npos) << lines[0];
+}
+
+// The bot taps as a finger does: a key under something else on the screen is not pressed, and
+// the progress line says how many taps the keys did not take.
+TEST_F(AutoPlayTest, AKeyCoveredOnTheScreenCannotBePressedByTheBot) {
+    AddKeys();
+    mf::SceneObject* cover = scene().CreateObject("Cover");
+    cover->AddComponent<mf::Canvas>()->sortingOrder = 10;
+    cover->AddComponent<mf::GraphicRaycaster>();
+    mf::SceneObject* sheet = scene().CreateObject("Sheet", cover);
+    auto* rect = sheet->AddComponent<mf::RectTransform>();
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    sheet->AddComponent<mf::Image>();
+    std::vector<AutoPlay::Finish> finishes;
+    bot->onFinish = [&](const AutoPlay::Finish& f) { finishes.push_back(f); };
+    ASSERT_NE(LoadLevel("Prefabs/Levels/_level0"), nullptr);
+    Race();
+    EXPECT_TRUE(clicks.empty()) << clicks;
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].taps, 0);
+    EXPECT_GT(finishes[0].blockedTaps, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(", 0 taps, " + std::to_string(finishes[0].blockedTaps) + " the keys did not take)"),
+              std::string::npos)
+        << lines[0];
+}
+
+// The water letters are the letters the water rule lets through, the bot's favourites first.
+TEST(AutoPlayLetters, TheWaterLettersAreThoseTheWaterRuleLetsThrough) {
+    const std::string& water = AutoPlay::WaterLetters();
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_EQ(water.find(c) != std::string::npos, !Marrowfen::Utility::IsAffectedWaterDrag(std::string(1, c))) << c;
+    EXPECT_EQ(water.rfind(AutoPlay::WATER_FAVOURITES, 0), 0u) << water;
 }
 
 TEST_F(AutoPlayTest, WantsTheWaterLetterJustBeforeAndInsideAPool) {
@@ -116,13 +169,7 @@ struct PolicyRun : RaceFixture {
         auto& bot = engine.AddModule<AutoPlay>(policy);
         bot.output = [](const std::string&) {};
         bot.onFinish = [this](const AutoPlay::Finish& f) { finishes.push_back(f); };
-        mf::SceneObject* canvas = scene().CreateObject("KeyResetCanvas");
-        canvas->AddComponent<KeyCanvas>();
-        for (char c = 'A'; c <= 'Z'; ++c) {
-            auto* b = scene().CreateObject(std::string("Key-") + c, canvas)->AddComponent<mf::Button>();
-            b->onClick.persistentCalls.push_back({canvas, "KeyCanvas", "CallUpdateMesh", std::string(1, c)});
-            b->onClick.AddListener([this, c] { clicks.push_back({engine.time().time, c}); });
-        }
+        AddScreenKeys(engine, [this](char c) { clicks.push_back({engine.time().time, c}); });
         ASSERT_NE(LoadLevel("Prefabs/Levels/_level0"), nullptr);
         mf::Ref<PlayerObj> racer = player;
         for (int frame = 0; racer && frame < 60 * 120; ++frame) StepFrames(1);

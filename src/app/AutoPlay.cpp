@@ -1,4 +1,4 @@
-#include "race/AutoPlay.hpp"
+#include "app/AutoPlay.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,15 +6,18 @@
 #include <limits>
 
 #include "app/GameManager.hpp"
+#include "app/ScreenFinger.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
+#include "platform/sdk/AdMediationService.hpp"
+#include "platform/sdk/HouseAdNetwork.hpp"
 #include "platform/input/KeyBinding.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/ui/Button.hpp"
-#include "race/KeyCanvas.hpp"
 #include "race/PlayerObj.hpp"
 #include "race/Utility.hpp"
 
@@ -30,6 +33,16 @@ const bool policyFlagRegistered = mf::HostExtensions::AddFlag(
          return AutoPlay::ParsePolicy(v) ? std::string()
                                          : std::string(AutoPlay::POLICY_FLAG) +
                                                " takes bot, never or random, not '" + v + "'";
+     }});
+
+const bool rewardsFlagRegistered = mf::HostExtensions::AddFlag(
+    {AutoPlay::REWARDS_FLAG, "help|always|never",
+     "autoplay answering reward offers this way: help (the freeze when the rival leads; the default), "
+     "always (every offer, skins included), never",
+     [](const std::string& v) {
+         return PanelPlayer::ParseRewards(v) ? std::string()
+                                             : std::string(AutoPlay::REWARDS_FLAG) +
+                                                   " takes help, always or never, not '" + v + "'";
      }});
 
 bool SameLetter(const std::string& a, const std::string& b) {
@@ -53,7 +66,7 @@ mf::Button* FindLetterButton(const mf::SceneObject& root, const std::string& let
 
 }  // namespace
 
-AutoPlay::AutoPlay(Policy policy) : policy_(policy) {
+AutoPlay::AutoPlay(Policy policy, PanelPlayer::Rewards rewards) : policy_(policy), panels_(policy, rewards) {
     output = [](const std::string& line) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
@@ -62,10 +75,15 @@ AutoPlay::AutoPlay(Policy policy) : policy_(policy) {
 
 void AutoPlay::AddIfAsked(mf::Engine& engine, const mf::HostOptions& o) {
     if (engine.FindModule<AutoPlay>()) return;
-    if (auto name = o.Value(POLICY_FLAG))
-        engine.AddModule<AutoPlay>(ParsePolicy(*name).value_or(Policy::Bot));
-    else if (o.Has(FLAG))
-        engine.AddModule<AutoPlay>();
+    auto name = o.Value(POLICY_FLAG);
+    auto rewards = o.Value(REWARDS_FLAG);
+    if (!name && !rewards && !o.Has(FLAG)) return;
+    engine.AddModule<AutoPlay>(name ? ParsePolicy(*name).value_or(Policy::Bot) : Policy::Bot,
+                               rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
+                                       : PanelPlayer::Rewards::Help);
+    // The bot closes the ad cards itself, as a player would.
+    if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(mf::AdMediationService::Find(engine)))
+        house->SetClosedByPlayer(true);
 }
 
 std::optional<AutoPlay::Policy> AutoPlay::ParsePolicy(const std::string& name) {
@@ -115,6 +133,7 @@ void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
     racerObject_ = &racer.gameObject();
     racing_ = true;
     raceTaps_ = 0;
+    raceBlocked_ = 0;
     raceSeconds_ = 0;
     levelManager_ = nullptr;
     if (mf::SceneObject* o = engine.scene().Find("LevelManager")) levelManager_ = o->GetComponent<LevelManager>();
@@ -149,32 +168,46 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     std::snprintf(seconds, sizeof seconds, " in %.2f s", raceSeconds_);
     line += seconds;
     line += " (" + (played ? played->path : std::string("unknown template")) + ", " + std::to_string(raceTaps_) +
-            (raceTaps_ == 1 ? " tap)" : " taps)");
+            (raceTaps_ == 1 ? " tap" : " taps");
+    if (raceBlocked_ > 0) line += ", " + std::to_string(raceBlocked_) + " the keys did not take";
+    line += ")";
     output(line);
-    if (onFinish) onFinish(Finish{gm && !gm->lose, raceSeconds_, raceTaps_, played ? played->path : std::string()});
+    if (onFinish)
+        onFinish(Finish{gm && !gm->lose, raceSeconds_, raceTaps_, raceBlocked_, played ? played->path : std::string(),
+                        gm ? gm->level() : -1});
 }
 
 void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter) {
-    bool tapped = false;
-    if (mf::SceneObject* canvas = engine.scene().Find("KeyResetCanvas")) {
-        if (mf::Button* button = FindLetterButton(*canvas, letter))
-            tapped = button->Press();
-        else if (auto* keys = canvas->GetComponent<KeyCanvas>()) {
-            keys->CallUpdateMesh(letter);
-            tapped = true;
-        }
-    } else {
-        // No play screen (a bare level in a tool or a test): hand the letter to the racer.
+    mf::SceneObject* canvas = engine.scene().Find(KEY_CANVAS);
+    if (!canvas) {
+        // A bare level in a tool or a test has no play screen to tap: the letter goes to the
+        // racer as its key would hand it on.
         racer.UpdateMesh(letter);
-        tapped = true;
-    }
-    if (tapped) {
         ++taps_;
         ++raceTaps_;
+        return;
     }
+    mf::Button* button = FindLetterButton(*canvas, letter);
+    if (!button) {
+        ++blockedTaps_;
+        ++raceBlocked_;
+        mf::Log::Warning("autoplay: the screen has no key for the letter " + letter);
+        return;
+    }
+    mf::TapCheck check = ScreenFinger::Tap(engine, button->gameObject());
+    if (check.ok()) {
+        ++taps_;
+        ++raceTaps_;
+        return;
+    }
+    ++blockedTaps_;
+    if (raceBlocked_++ == 0)
+        mf::Log::Warning("autoplay: cannot tap the key " + letter + ": " + button->gameObject().Path() + " " +
+                         check.Describe());
 }
 
 void AutoPlay::OnFrameStart(mf::Engine& engine) {
+    const bool screenUp = panels_.Play(engine);
     PlayerObj* racer = racer_.Get();
     if (racing_ && (!racer || racer->IsDestroyPending())) {
         if (!racer) FinishRace(engine);
@@ -187,7 +220,8 @@ void AutoPlay::OnFrameStart(mf::Engine& engine) {
         BeginRace(engine, *racer);
     }
     if (LevelManager* lm = levelManager_.Get()) raceSeconds_ = lm->endTime;
-    if (!racer->currentAlphabet) return;
+    // Past the goal the race is run; a screen over the race is answered first.
+    if (!racer->currentAlphabet || racer->raceRun() || screenUp) return;
     switch (policy_) {
         case Policy::Bot: PlayBot(engine, *racer); break;
         case Policy::Never: break;
@@ -203,18 +237,26 @@ void AutoPlay::PlayRandom(mf::Engine& engine, PlayerObj& racer) {
     randomTapAt_ = now + engine.random().Range(RANDOM_MIN_SECONDS, RANDOM_MAX_SECONDS);
 }
 
-const std::string& AutoPlay::TryOrder(bool water) {
-    auto order = [](const std::string& usual, bool water) {
-        std::string out = usual;
-        for (char c = 'A'; c <= 'Z'; ++c) {
-            std::string letter(1, c);
-            if (out.find(c) == std::string::npos && (!water || !Marrowfen::Utility::IsAffectedWaterDrag(letter)))
-                out += c;
-        }
+const std::string& AutoPlay::WaterLetters() {
+    static const std::string letters = [] {
+        std::string out;
+        for (const char* c = WATER_FAVOURITES; *c; ++c)
+            if (!Marrowfen::Utility::IsAffectedWaterDrag(std::string(1, *c))) out += *c;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            if (out.find(c) == std::string::npos && !Marrowfen::Utility::IsAffectedWaterDrag(std::string(1, c))) out += c;
         return out;
-    };
-    static const std::string land = order(LAND_LETTERS, false), pool = order(WATER_LETTERS, true);
-    return water ? pool : land;
+    }();
+    return letters;
+}
+
+const std::string& AutoPlay::TryOrder(bool water) {
+    static const std::string land = [] {
+        std::string out = LAND_LETTERS;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            if (out.find(c) == std::string::npos) out += c;
+        return out;
+    }();
+    return water ? WaterLetters() : land;
 }
 
 void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {

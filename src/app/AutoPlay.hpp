@@ -1,12 +1,16 @@
 #pragma once
-// The --autoplay bot: plays the race as a sensible player would, so that a machine without a
-// display shows the game playing itself. It taps the letter keys of the key canvas (the same
-// buttons a finger or the keyboard presses): before each water pool a letter that water does
-// not slow, back on land a letter that rolls well, each tap after a short human reaction time
-// drawn from the engine's seeded random numbers. A racer that stops making way (wedged on a
-// block, or fallen flat) gets the next letter of the same kind, as a player would try another
-// shape: the usual three first, then the rest of that kind, and the usual letter again once it
-// rolls freely. It writes one line of progress to stdout per finished level.
+// The --autoplay bot: plays the game as a sensible player would, so that a machine without a
+// display shows the game playing itself. It acts only as a finger does: it finds the rectangle on
+// the screen of the button it wants and taps its centre through the event system's hit testing,
+// so a key that is off screen, hidden or covered cannot be pressed by the bot either (such a tap
+// is counted and logged, not forced). In the race it taps the letter keys: before each water
+// pool a letter that water does not slow, back on land a letter that rolls well, each tap after
+// a short human reaction time drawn from the engine's seeded random numbers. A racer that stops
+// making way (wedged on a block, or fallen flat) gets the next letter of the same kind, as a
+// player would try another shape: the usual three first, then the rest of that kind, and the
+// usual letter again once it rolls freely. Every other screen the game shows is answered by the
+// panel player beside it (PanelPlayer.hpp). It writes one line of progress to stdout per
+// finished level.
 //
 // Two more ways to play, for judging how much the letter choice matters (--autoplay-policy):
 // "never" keeps the letter the racer starts with for the whole race, "random" taps a letter
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PanelPlayer.hpp"
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Ref.hpp"
 
@@ -30,21 +35,26 @@ class PlayerObj;
 
 class AutoPlay : public mf::EngineModule {
 public:
-    enum class Policy { Bot, Never, Random };
+    using Policy = PanelPlayer::Policy;
     // The result of one finished race, as the progress line tells it.
     struct Finish {
         bool won = false;
         float seconds = 0;
-        int taps = 0;
+        int taps = 0;          // letter taps that reached their key
+        int blockedTaps = 0;   // letter taps the key could not take (off screen, covered, ...)
         std::string templatePath;  // empty when the level flow is missing
+        int levelNumber = -1;      // the level number played; -1 when the level flow is missing
     };
 
     static constexpr const char* FLAG = "--autoplay";
     static constexpr const char* POLICY_FLAG = "--autoplay-policy";
-    // Letters in the order the bot prefers them: good rollers on land, and the best of the
-    // letters that water does not slow. The first of each is its usual choice.
+    static constexpr const char* REWARDS_FLAG = "--autoplay-rewards";
+    static constexpr const char* KEY_CANVAS = "KeyResetCanvas";
+    // The letters the bot usually picks: a good roller on land, and its favourites among the
+    // letters the water rule lets through (Marrowfen::Utility decides which those are; a
+    // favourite the rule slows is dropped). The first of each is its usual choice.
     static constexpr const char* LAND_LETTERS = "SMH";
-    static constexpr const char* WATER_LETTERS = "ZNX";
+    static constexpr const char* WATER_FAVOURITES = "ZNX";
     static constexpr float STUCK_SPEED = 1.0f;    // units/s along the course
     static constexpr float STUCK_SECONDS = 1.5f;  // that slow for this long: try another letter
     // Making way again for this long: back to the usual letter of the present kind.
@@ -64,19 +74,26 @@ public:
     // Called with every finished race, after its progress line (tools that collect results).
     std::function<void(const Finish&)> onFinish;
 
-    explicit AutoPlay(Policy policy = Policy::Bot);
+    explicit AutoPlay(Policy policy = Policy::Bot, PanelPlayer::Rewards rewards = PanelPlayer::Rewards::Help);
 
     // "bot", "never" or "random"; nullopt for any other text.
     static std::optional<Policy> ParsePolicy(const std::string& name);
-    // The bot --autoplay or --autoplay-policy asks for, unless the engine has one already.
+    // The bot --autoplay, --autoplay-policy or --autoplay-rewards asks for, unless the engine has
+    // one already.
     static void AddIfAsked(mf::Engine& engine, const mf::HostOptions& options);
     static const char* PolicyName(Policy policy);
     Policy policy() const { return policy_; }
+    PanelPlayer& panels() { return panels_; }
+    const PanelPlayer& panels() const { return panels_; }
 
+    // The letters the bot tries in water, in order: its favourites the water rule lets through,
+    // then every other letter the rule lets through.
+    static const std::string& WaterLetters();
     // Whether the bot wants its water letter for a racer at z moving at `speed` units/s along
     // z: just before and inside a pool.
     bool WantsWaterLetter(float z, float speed) const;
     int taps() const { return taps_; }
+    int blockedTaps() const { return blockedTaps_; }
     int levelsFinished() const { return levelsFinished_; }
 
     void OnFrameStart(mf::Engine& engine) override;
@@ -97,6 +114,7 @@ private:
     void PlayRandom(mf::Engine& engine, PlayerObj& racer);
 
     Policy policy_;
+    PanelPlayer panels_;
 
     mf::Ref<PlayerObj> racer_;
     mf::Ref<mf::SceneObject> racerObject_;
@@ -113,7 +131,9 @@ private:
     int spare_ = 0;             // how many letters of the present kind have been tried
     bool inWaterZone_ = false;
     int taps_ = 0;
+    int blockedTaps_ = 0;
     int raceTaps_ = 0;
+    int raceBlocked_ = 0;
     int levelsFinished_ = 0;
     double randomTapAt_ = -1;   // game time of the random policy's next tap, or -1: not drawn yet
 };

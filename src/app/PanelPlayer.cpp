@@ -1,0 +1,133 @@
+#include "app/PanelPlayer.hpp"
+
+#include "app/GameManager.hpp"
+#include "app/ScreenFinger.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/ui/Text.hpp"
+#include "race/PlayerSet.hpp"
+
+namespace {
+
+// The active object at `path`, or null.
+mf::SceneObject* Shown(mf::Engine& engine, const char* path) { return engine.scene().Find(path); }
+
+}  // namespace
+
+std::optional<PanelPlayer::Rewards> PanelPlayer::ParseRewards(const std::string& name) {
+    if (name == "help") return Rewards::Help;
+    if (name == "always") return Rewards::Always;
+    if (name == "never") return Rewards::Never;
+    return std::nullopt;
+}
+
+std::string PanelPlayer::ScreenName(mf::Engine& engine) {
+    if (Shown(engine, REVIEW_CARD)) return "review card";
+    if (Shown(engine, AD_CARD)) return "ad card";
+    if (Shown(engine, CONSENT_ACCEPT)) return "consent dialog";
+    if (Shown(engine, SKIN_PANEL)) return "skin panel";
+    if (Shown(engine, LEVEL_COMPLETE)) return "level complete";
+    if (Shown(engine, LEVEL_FAILED)) return "level failed";
+    return "race";
+}
+
+bool PanelPlayer::FreezeHelps(mf::Engine& engine) const {
+    if (rewards_ != Rewards::Help) return rewards_ == Rewards::Always;
+    mf::SceneObject* setObject = engine.scene().Find("PlayerSet");
+    PlayerSet* set = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
+    mf::SceneObject* racer = set ? set->playerObj.Get() : nullptr;
+    mf::SceneObject* rival = set ? set->enemyObj.Get() : nullptr;
+    if (!racer || !rival) return false;
+    return rival->transform().position().z - racer->transform().position().z >= FREEZE_BEHIND_UNITS;
+}
+
+mf::SceneObject* PanelPlayer::ChooseSkinAnswer(mf::Engine& engine) {
+    if (!skinUp_) {
+        // A new showing: decide once, so that a reaction time never flips the answer.
+        skinUp_ = true;
+        skinClaimed_ = false;
+        skinWantsClaim_ = rewards_ == Rewards::Always ||
+                          (policy_ == Policy::Random && rewards_ != Rewards::Never &&
+                           engine.random().Value() < CLAIM_SHARE);
+    }
+    // A claim whose ad did not pay out leaves the panel up: the player takes no for an answer.
+    const char* answer = skinWantsClaim_ && !skinClaimed_ ? SKIN_CLAIM : SKIN_DECLINE;
+    return Shown(engine, answer);
+}
+
+mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
+    over = true;
+    if (mf::SceneObject* card = Shown(engine, REVIEW_CARD)) {
+        if (reviewCard_.Get() != card) {
+            reviewCard_ = card;
+            reviewStars_ = engine.random().Value() < 0.5f;
+        }
+        return Shown(engine, reviewStars_ ? REVIEW_STARS : REVIEW_LATER);
+    }
+    if (Shown(engine, AD_CARD)) {
+        mf::SceneObject* label = Shown(engine, AD_CLOSE_LABEL);
+        auto* text = label ? label->GetComponent<mf::Text>() : nullptr;
+        return text && text->text == AD_CLOSE_TEXT ? Shown(engine, AD_CLOSE) : nullptr;
+    }
+    if (mf::SceneObject* accept = Shown(engine, CONSENT_ACCEPT)) return accept;
+    if (Shown(engine, SKIN_PANEL)) return ChooseSkinAnswer(engine);
+    skinUp_ = false;
+    if (Shown(engine, LEVEL_COMPLETE) || Shown(engine, LEVEL_FAILED)) return nullptr;
+    over = false;
+    if (mf::SceneObject* reward = Shown(engine, REWARD_BUTTON)) {
+        mf::SceneObject* gmObject = engine.scene().Find("GameManager");
+        GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
+        mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
+        if (level && rewardLevel_.Get() != level && FreezeHelps(engine)) return reward;
+    }
+    return nullptr;
+}
+
+void PanelPlayer::Count(const std::string& path) {
+    if (path == CONSENT_ACCEPT) ++counts_.consentAccepts;
+    if (path == SKIN_CLAIM) ++counts_.skinClaims;
+    if (path == SKIN_DECLINE) ++counts_.skinDeclines;
+    if (path == REWARD_BUTTON) ++counts_.rewardTaps;
+    if (path == AD_CLOSE) ++counts_.adCloses;
+    if (path == REVIEW_STARS || path == REVIEW_LATER) ++counts_.reviewAnswers;
+}
+
+bool PanelPlayer::Play(mf::Engine& engine) {
+    bool over = false;
+    mf::SceneObject* want = Choose(engine, over);
+    const double now = engine.time().unscaledTime;
+    if (want != target_.Get()) {
+        target_ = want;
+        tapAt_ = -1;
+        blockedLogged_ = false;
+    }
+    if (!want) return over;
+    mf::TapCheck check = ScreenFinger::Look(engine, *want);
+    if (!check.ok()) {
+        if (!blockedLogged_) {
+            blockedLogged_ = true;
+            ++counts_.blocked;
+            mf::Log::Warning("autoplay: wants to tap " + want->Path() + ", which " + check.Describe());
+        }
+        tapAt_ = -1;
+        return over;
+    }
+    if (tapAt_ < 0) {
+        tapAt_ = now + engine.random().Range(MIN_READ_SECONDS, MAX_READ_SECONDS);
+        return over;
+    }
+    if (now < tapAt_) return over;
+    const std::string path = want->Path();
+    if (!ScreenFinger::Tap(engine, *want).ok()) return over;
+    mf::Log::Info("autoplay: taps " + path);
+    Count(path);
+    if (path == SKIN_CLAIM) skinClaimed_ = true;
+    if (path == REWARD_BUTTON) {
+        mf::SceneObject* gmObject = engine.scene().Find("GameManager");
+        GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
+        rewardLevel_ = gm ? gm->levelObj() : nullptr;
+    }
+    target_ = nullptr;
+    tapAt_ = -1;
+    return over;
+}
