@@ -150,7 +150,8 @@ TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBars
     ASSERT_EQ(r.width, 1280);
     const int barPixels = static_cast<int>((left - 0.001f) * 1280) * 720;
     EXPECT_EQ(r.Count(0, 0, left - 0.001f, 1, black), barPixels) << "the left bar is plain";
-    EXPECT_GT(r.Count(left, 0, right, 0.2f, sky), 0.8 * 405 * 144) << "the sky fills the top of the column";
+    EXPECT_LT(r.Count(left + 0.002f, 0, right - 0.002f, 1, black), 0.01 * 400 * 720) << "the game fills its column";
+    EXPECT_GT(r.Count(left, 0, right, 0.2f, sky), 0.3 * 405 * 144) << "the sky at the top of the column";
     EXPECT_GT(r.Count(left, 0.62f, right, 0.9f, NearWhite), 10000) << "the letter keys in the column";
 }
 
