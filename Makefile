@@ -28,6 +28,7 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash tests/web/run.sh $(WEB_BUILD) --if-built
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_SANITIZE=ON -DMARROWFEN_BENCH=OFF \
@@ -55,14 +56,14 @@ balance: build
 web-deps:
 	@bash scripts/install-web-deps.sh
 
-web: web-deps
+web: deps web-deps
 	@bash scripts/build-web.sh $(WEB_BUILD)
 
 # Serves the page on 127.0.0.1 and prints its address.
 web-serve: web
 	@python3 scripts/web-serve.py $(WEB_BUILD) --port $(WEB_PORT)
 
-# The page played in a headless browser.
+# The page played in a headless browser (make test runs it too when the web build is there).
 web-test: web
 	@bash tests/web/run.sh $(WEB_BUILD)
 

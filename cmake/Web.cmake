@@ -80,9 +80,16 @@ function(marrowfen_web_page target)
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
     ${pack})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/shell.html
-            $<TARGET_FILE_DIR:${target}>/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/icon.png
-            $<TARGET_FILE_DIR:${target}>/icon.png VERBATIM)
+  set(page_files)
+  foreach(pair shell.html:index.html sw.js:sw.js icon.png:icon.png)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${to}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${from} ${CMAKE_BINARY_DIR}/${to}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${from} VERBATIM)
+    list(APPEND page_files ${CMAKE_BINARY_DIR}/${to})
+  endforeach()
+  add_custom_target(${target}_page_files ALL DEPENDS ${page_files})
+  add_dependencies(${target} ${target}_page_files)
 endfunction()

@@ -30,7 +30,8 @@ struct World {
         // In memory only: the loader reads it and must never write it.
         storage->prefs().SetInt(SaveData::LEGACY_LEVEL_KEY, LEGACY_LEVEL);
         savePath = storage->MakeFullPath(SaveData::FILE_NAME);
-        damagedPath = savePath + SaveData::DAMAGED_SUFFIX;
+        // Each input finds no copy kept before it, so its own copy is the first.
+        damagedPath = savePath + SaveData::DAMAGED_SUFFIX + ".1";
     }
     mf::Engine engine;
     std::unique_ptr<mf::Storage> storage;
@@ -60,17 +61,16 @@ void CheckLoad(World& w, std::string_view file) {
 
     const bool damaged = mf::FileSystem::Exists(w.damagedPath);
     if (damaged) {
-        // An unreadable file is kept aside whole, never lost.
+        // A file that is not wholly readable is kept aside whole, never lost.
         auto kept = mf::FileSystem::ReadAllBytes(w.damagedPath);
         if (!kept || *kept != file) Violation("the unreadable save file was not kept as it was");
         if (mf::FileSystem::Exists(w.savePath)) Violation("the unreadable save file is still in place");
-    } else {
-        // A file that loaded must survive the next save: what is written reads back the same.
-        std::string text = Orbel::JsonRecord::ToJson(record);
-        mf::Result<SaveData> again = Orbel::JsonRecord::FromJson<SaveData>(text);
-        if (!again) Violation("a loaded record does not read back after saving: " + again.error().ToString());
-        if (!SameRecord(record, *again)) Violation("a loaded record reads back different after saving: " + text);
     }
+    // What was loaded, whole or in part, must survive the next save: it reads back the same.
+    std::string text = Orbel::JsonRecord::ToJson(record);
+    mf::Result<SaveData> again = Orbel::JsonRecord::FromJson<SaveData>(text);
+    if (!again) Violation("a loaded record does not read back after saving: " + again.error().ToString());
+    if (!SameRecord(record, *again)) Violation("a loaded record reads back different after saving: " + text);
 }
 
 void CheckCipher(World& w, std::string_view input) {

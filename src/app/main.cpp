@@ -13,6 +13,11 @@
 #else
 #include "platform/host/WindowedHost.hpp"
 #endif
+#include "platform/storage/DataFolderLock.hpp"
+#include "platform/storage/Storage.hpp"
+
+// Exit status of a game started on a data folder that another running game holds.
+constexpr int EXIT_FOLDER_IN_USE = 3;
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,6 +36,15 @@ int main(int argc, char** argv) {
     // In a web page main returns at once and the browser runs the frames; the log stays open.
     if (!options.headless) return mf::WebHost::Run(options, EngineModules::AddGame);
 #endif
+    // Before anything touches the folder: a second game there would remove the first one's
+    // temporary files and save over its progress.
+    auto folderLock = mf::DataFolderLock::Acquire(mf::Storage::ResolveDataDir(options.dataDir));
+    if (!folderLock) {
+        mf::Log::Error(folderLock.error().message);  // on stderr, and in the log file
+        mf::Log::CloseFile();
+        return EXIT_FOLDER_IN_USE;
+    }
+    if (!folderLock->held()) mf::Log::Warning("the data folder is not locked against a second game: " + folderLock->reason());
     int status = 0;
     if (options.headless && !options.screenshotFile)
         status = mf::HeadlessHost::Run(options, EngineModules::AddGame);

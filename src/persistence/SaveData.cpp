@@ -13,15 +13,19 @@ std::string SaveData::MakePath(const mf::Storage& storage) {
     return SaveDataPathUtil::MakeFullPath(storage, FILE_NAME);
 }
 
+namespace {
+
+// The platform's failures of reading the file itself, as opposed to the cipher's and the JSON
+// reader's failures of its content. A missing file or folder is a first start, not one of them.
+bool FileCannotBeRead(const mf::Error& failure) {
+    return failure.typeName == "UnauthorizedAccessException" || failure.typeName == "IOException";
+}
+
+}  // namespace
+
 SaveData SaveData::Load(mf::Storage& storage) {
     const std::string path = MakePath(storage);
-    std::optional<SaveData> loaded;
-    if (auto failure = WeakEncrypter::Load(KEY, path, loaded)) {
-        if (mf::FileSystem::Exists(path)) KeepDamagedFile(path, *failure);
-        else mf::Log::Error(failure->ToString());
-        loaded = SaveData{};
-    }
-    SaveData record = *loaded;
+    SaveData record = ReadFile(path);
     record.path_ = path;
 
     const int legacyLevel = storage.prefs().GetInt(LEGACY_LEVEL_KEY, 0);
@@ -32,19 +36,52 @@ SaveData SaveData::Load(mf::Storage& storage) {
     return record;
 }
 
+SaveData SaveData::ReadFile(const std::string& path) {
+    std::optional<std::string> text;
+    if (auto failure = WeakEncrypter::Load(KEY, path, text)) {
+        SaveData fresh;
+        if (FileCannotBeRead(*failure)) {
+            // The progress in it may be intact (a permission, a passing disk fault): it is left
+            // where it is, and nothing of this run is written over it.
+            mf::Log::Error(failure->ToString() +
+                           " (the save file is left as it is; this run plays on a fresh record and does not save)");
+            fresh.saveRefused_ = true;
+        } else if (failure->typeName == "Exception") {
+            KeepDamagedFile(path, *failure);
+        } else {
+            mf::Log::Error(failure->ToString());
+        }
+        return fresh;
+    }
+    std::vector<std::string> unread;
+    mf::Result<SaveData> parsed = JsonRecord::FromJsonKeepingWhatReads<SaveData>(*text, unread);
+    if (!parsed) {
+        KeepDamagedFile(path, parsed.error());
+        return SaveData{};
+    }
+    if (!unread.empty()) {
+        std::string members;
+        for (const auto& m : unread) members += (members.empty() ? "" : ", ") + m;
+        KeepDamagedFile(path, mf::Error{"ArgumentException", "save members that cannot be read take their defaults: " +
+                                                                  members});
+    }
+    return *parsed;
+}
+
 void SaveData::KeepDamagedFile(const std::string& path, const mf::Error& failure) {
-    // The next save would replace the file, and the progress in it would be gone for good; kept
-    // aside it can still be mended by hand. Only the latest damaged file is kept.
-    const std::string kept = path + DAMAGED_SUFFIX;
-    if (auto moveFailure = mf::FileSystem::Move(path, kept)) {
-        mf::Log::Error(failure.ToString() + " (could not keep the unreadable save file as '" + kept +
-                       "': " + moveFailure->ToString() + ")");
+    // The next save would replace the file, and what is in it would be gone for good; kept aside
+    // it can still be mended by hand. Earlier copies are never replaced; the last few are kept.
+    mf::Result<std::string> kept = mf::FileSystem::KeepAside(path, DAMAGED_SUFFIX, KEPT_DAMAGED_FILES);
+    if (!kept) {
+        mf::Log::Error(failure.ToString() + " (could not keep the unreadable save file aside: " +
+                       kept.error().ToString() + ")");
         return;
     }
-    mf::Log::Error(failure.ToString() + " (the unreadable save file is kept as '" + kept + "')");
+    mf::Log::Error(failure.ToString() + " (the save file is kept as '" + *kept + "')");
 }
 
 void SaveData::Save() const {
+    if (saveRefused_) return;  // the file could not be read at load; its content stays
     if (path_.empty()) {
         mf::Log::Error("SaveData.Save: this record was not loaded with SaveData::Load and has no file to write");
         return;

@@ -6,7 +6,10 @@
 // The file is the record as compact JSON, members in declaration order. It passes through the
 // save-file cipher with no key, so it is plain text and every save logs the cipher's no-key
 // warning. Saves replace the file atomically, so a crash or a power cut mid-save leaves the last
-// good file; a file that exists but cannot be read back is kept aside before anything overwrites it.
+// good file. A file whose content is not a record is kept aside (numbered, never replaced) before
+// anything overwrites it; a member of the wrong kind takes its default and the file is kept aside
+// too; a file that cannot be read at all (no permission, a disk fault) is left alone, and that run
+// plays on a fresh record without saving over it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,27 +48,35 @@ public:
     static constexpr const char* FILE_NAME = "saveData.json";
     // Legacy place of the level number, read at every load and never written.
     static constexpr const char* LEGACY_LEVEL_KEY = "TestLevel";
-    // A file that cannot be read back is kept under its name with this suffix.
+    // A file whose content cannot be read back is kept under its name with this suffix and a
+    // number ("saveData.json.damaged.3"); the last few such copies are kept.
     static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    static constexpr int KEPT_DAMAGED_FILES = 5;
     static const WeakEncrypter::Key KEY;  // absent: the file is plain text
 
     // The record from the save file of `storage`'s folder, raised to the legacy level number if
     // that is higher. Never fails: a file that is missing or unreadable gives a fresh record
-    // (logged; an unreadable file is first moved aside).
+    // (logged; a damaged file is first moved aside, one that cannot be read stays and is not
+    // saved over).
     static SaveData Load(mf::Storage& storage);
     // Rewrites the save file the record was loaded from; a failure is logged, not returned.
+    // Does nothing for a record whose file could not be read at load.
     void Save() const;
     // Deletes the save file; a failure is logged.
     static void Delete(mf::Storage& storage);
 
     // The file Save() writes; empty for a record that was not loaded.
     const std::string& path() const { return path_; }
+    // The file could not be read at load, so Save() leaves it alone.
+    bool saveRefused() const { return saveRefused_; }
 
 private:
     static std::string MakePath(const mf::Storage& storage);
+    static SaveData ReadFile(const std::string& path);
     static void KeepDamagedFile(const std::string& path, const mf::Error& failure);
 
     std::string path_;
+    bool saveRefused_ = false;
 };
 
 }  // namespace Orbel

@@ -58,6 +58,17 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
             out = static_cast<T>(v);
             return;
         }
+        if (j.is_number_float()) {
+            // A whole number written with a fraction part (5.0, as some JSON writers put it) is
+            // that integer; anything else with a fraction is not one.
+            double d = j.get<double>();
+            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            const double start = std::numeric_limits<T>::is_signed ? -end : 0.0;
+            if (!(d == std::trunc(d))) return ctx.Fail("expected an integer, got " + j.dump());
+            if (!(d >= start && d < end)) return ctx.Fail("integer " + j.dump() + " is out of range");
+            out = static_cast<T>(d);
+            return;
+        }
         ctx.Fail("expected an integer, got " + JsonKind(j));
     }
     static Json Write(const T& v, const WriteContext&) { return v; }

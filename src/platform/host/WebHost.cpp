@@ -450,7 +450,15 @@ EMSCRIPTEN_KEEPALIVE const char* mf_web_active_children(const char* pathOrTag) {
     if (!page || !pathOrTag) return "null";
     mf::Scene& scene = page->engine.scene();
     mf::SceneObject* object = scene.Find(pathOrTag);
-    if (!object) object = scene.FindWithTag(pathOrTag);
+    if (!object) {
+        // "Tag/Child/Grandchild": from the active object with that tag.
+        std::string text = pathOrTag;
+        size_t slash = text.find('/');
+        mf::SceneObject* tagged = scene.FindWithTag(text.substr(0, slash));
+        if (tagged && slash == std::string::npos) object = tagged;
+        if (tagged && slash != std::string::npos)
+            if (mf::Transform* t = tagged->transform().Find(text.substr(slash + 1))) object = &t->gameObject();
+    }
     if (!object) return "null";
     std::string json = "[";
     for (const auto& child : object->children())

@@ -88,11 +88,12 @@ void LocalNotificationService::Load() {
     }
     // The reason may quote bytes of the file (the parser's "last read" text, a bad date).
     why = PrintableText::Escape(why);
-    std::string kept = path_ + DAMAGED_SUFFIX;
-    if (auto moved = FileSystem::Move(path_, kept))
-        Log::Error("notifications: cannot read " + path_ + " (" + why + "); could not keep it aside: " + moved->ToString());
+    Result<std::string> kept = FileSystem::KeepAside(path_, DAMAGED_SUFFIX, KEPT_DAMAGED_FILES);
+    if (!kept)
+        Log::Error("notifications: cannot read " + path_ + " (" + why + "); could not keep it aside: " +
+                   kept.error().ToString());
     else
-        Log::Error("notifications: cannot read " + path_ + " (" + why + "); kept as " + kept + ", starting empty");
+        Log::Error("notifications: cannot read " + path_ + " (" + why + "); kept as " + *kept + ", starting empty");
 }
 
 void LocalNotificationService::Save() const {

@@ -17,7 +17,8 @@ namespace mf {
 class LocalNotificationService : public NotificationService {
 public:
     static constexpr const char* FILE_NAME = "notifications.json";
-    static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    static constexpr const char* DAMAGED_SUFFIX = ".damaged";  // and a number: the last few are kept
+    static constexpr int KEPT_DAMAGED_FILES = 5;
 
     using Clock = std::function<LocalTime()>;
     LocalNotificationService(std::string path, std::optional<std::string> openedFromIntent,

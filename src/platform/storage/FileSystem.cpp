@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace mf {
 namespace fs = std::filesystem;
@@ -123,6 +126,44 @@ std::optional<Error> FileSystem::Delete(const std::string& path) {
 std::optional<Error> FileSystem::Move(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, from);
     return std::nullopt;
+}
+
+// Renames without ever replacing what is at `to` (EEXIST then).
+static int RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    // A file system without the flag: a second link fails on an existing name the same way.
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+Result<std::string> FileSystem::KeepAside(const std::string& path, const std::string& suffix, int keep) {
+    fs::path target(path);
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = target.filename().string() + suffix + ".";
+    std::vector<unsigned long> numbers;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        numbers.push_back(std::stoul(name.substr(prefix.size())));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    unsigned long next = numbers.empty() ? 1 : numbers.back() + 1;
+    std::string kept;
+    for (;; ++next) {
+        kept = path + suffix + "." + std::to_string(next);
+        if (RenameNoReplace(path, kept) == 0) break;
+        if (errno != EEXIST) return FromErrno(errno, path);
+    }
+    numbers.push_back(next);
+    for (size_t i = 0; keep > 0 && numbers.size() - i > static_cast<size_t>(keep); ++i)
+        ::unlink((path + suffix + "." + std::to_string(numbers[i])).c_str());
+    return kept;
 }
 
 bool FileSystem::Exists(const std::string& path) {

@@ -23,6 +23,10 @@ public:
     static std::optional<Error> Delete(const std::string& path);
     // Moves a file, replacing what is at the destination.
     static std::optional<Error> Move(const std::string& from, const std::string& to);
+    // Moves a file that cannot be used aside, to "<path><suffix>.<n>" with n one past the highest
+    // number already there, never replacing a file; then removes the oldest numbered copies so
+    // that `keep` remain. The name the file now has, or the failure.
+    static Result<std::string> KeepAside(const std::string& path, const std::string& suffix, int keep);
     static bool Exists(const std::string& path);
     // The name itself is a symbolic link (whatever it points to, or nothing).
     static bool IsSymbolicLink(const std::string& path);

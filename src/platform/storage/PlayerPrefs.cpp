@@ -13,15 +13,19 @@ PlayerPrefs::PlayerPrefs(std::string filePath) : path_(std::move(filePath)) { Lo
 void PlayerPrefs::Load() {
     auto bytes = FileSystem::ReadAllBytes(path_);
     if (!bytes) {
-        if (bytes.error().typeName != "FileNotFoundException")
-            Log::Error("PlayerPrefs: cannot read " + path_ + ": " + bytes.error().ToString());
+        const std::string& kind = bytes.error().typeName;
+        if (kind == "FileNotFoundException" || kind == "DirectoryNotFoundException") return;
+        // Its values may be intact: the file stays as it is and this run does not write over it.
+        saveRefused_ = true;
+        Log::Error("PlayerPrefs: cannot read " + path_ + ": " + bytes.error().ToString() +
+                   "; the file is left as it is and this run's preferences are not saved");
         return;
     }
     nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        std::string kept = path_ + ".damaged";
-        FileSystem::Move(path_, kept);
-        Log::Error("PlayerPrefs: " + path_ + " is not a JSON object; kept it as " + kept +
+        Result<std::string> kept = FileSystem::KeepAside(path_, DAMAGED_SUFFIX, KEPT_DAMAGED_FILES);
+        Log::Error("PlayerPrefs: " + path_ + " is not a JSON object; " +
+                   (kept ? "kept it as " + *kept : "could not keep it aside (" + kept.error().ToString() + ")") +
                    " and started with empty preferences");
         return;
     }
@@ -76,7 +80,7 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() {
     dirty_ = false;
-    if (path_.empty()) return;
+    if (path_.empty() || saveRefused_) return;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     // Named entries, not structured bindings: clang 14 cannot capture a binding in a lambda.
     for (const auto& entry : values_) std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);

@@ -2,7 +2,8 @@
 // The player-preferences store: integers, floats and strings by key, kept in one JSON object of
 // key to number or string (<data-dir>/prefs.json), read when the store opens. Changes are
 // written back (atomically) by Save(), which the engine also calls at the end of any frame in
-// which something changed. A damaged file is kept aside as prefs.json.damaged, not overwritten.
+// which something changed. A damaged file is kept aside as prefs.json.damaged.<n>, not
+// overwritten; a file that cannot be read is left as it is and that run saves nothing.
 #include <map>
 #include <string>
 #include <variant>
@@ -28,6 +29,9 @@ public:
     bool dirty() const { return dirty_; }
     const std::string& filePath() const { return path_; }
 
+    static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    static constexpr int KEPT_DAMAGED_FILES = 5;
+
 private:
     using Value = std::variant<long long, double, std::string>;
     void Load();
@@ -35,6 +39,7 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool saveRefused_ = false;  // the file could not be read
 };
 
 }  // namespace mf

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/storage/DataFolderLock.hpp"
 #include "support/TempDir.hpp"
 
 namespace mf {
@@ -88,6 +93,42 @@ TEST(HeadlessHostTest, TwoRunsWithTheSameSeedWriteIdenticalLogs) {
     EXPECT_FALSE(logA.empty());
     EXPECT_EQ(logA, logB);
     EXPECT_NE(logA.find("I headless host: ran 180 frames, 3 s"), std::string::npos) << logA;
+}
+
+TEST(HeadlessHostTest, ASecondGameOnAFolderInUseRefusesToStartAndAKilledOnesLockDoesNotStay) {
+    test::TempDir dir;
+    const auto data = dir / "data";
+    const auto lockFile = data / DataFolderLock::FILE_NAME;
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        std::string dataArg = data.string();
+        ::execl(MARROWFEN_EXE, MARROWFEN_EXE, "--headless", "--seconds", "100000", "--data-dir", dataArg.c_str(),
+                "--log-file", "/dev/null", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The first game holds the folder once its process id is in the lock file.
+    const std::string pid = std::to_string(first) + "\n";
+    for (int i = 0; i < 400 && !(std::filesystem::exists(lockFile) && test::ReadFile(lockFile) == pid); ++i)
+        ::usleep(25000);
+    ASSERT_EQ(test::ReadFile(lockFile), pid);
+    // A write of the first game in flight, which a starting game would remove as stale.
+    test::WriteFile(data / ".saveData.json.tmp123456", "in flight");
+
+    RunResult second = RunExe("--headless --frames 5 --data-dir " + data.string(), dir);
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.stderrText.find("the data folder " + data.string() + " is in use by another running game (process " +
+                                     std::to_string(first) + ")"),
+              std::string::npos)
+        << second.stderrText;
+    EXPECT_TRUE(std::filesystem::exists(data / ".saveData.json.tmp123456"));
+
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    RunResult third = RunExe("--headless --frames 5 --data-dir " + data.string(), dir);
+    EXPECT_EQ(third.status, 0) << third.stderrText;
+    EXPECT_FALSE(std::filesystem::exists(data / ".saveData.json.tmp123456"));  // now it is stale
 }
 
 }  // namespace mf

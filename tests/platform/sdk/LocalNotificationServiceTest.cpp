@@ -79,11 +79,12 @@ TEST_F(LocalNotificationServiceTest, ADamagedFileIsKeptAsideAndTheServiceStartsE
     LogCapture log;
     auto service = Open();
     EXPECT_TRUE(service->scheduled().empty());
-    EXPECT_TRUE(std::filesystem::exists(File() + LocalNotificationService::DAMAGED_SUFFIX));
+    EXPECT_TRUE(std::filesystem::exists(File() + LocalNotificationService::DAMAGED_SUFFIX + ".1"));
     EXPECT_TRUE(log.ContainsSubstring("kept as"));
     test::WriteFile(File(), R"({"channels": [], "scheduled": [ {"id": 1, "fireTime": "tomorrow"} ]})");
     Open();
     EXPECT_TRUE(log.ContainsSubstring("fireTime 'tomorrow' is not a date and time"));
+    EXPECT_EQ(test::ReadFile(File() + LocalNotificationService::DAMAGED_SUFFIX + ".1"), "{ \"channels\": [ ");
 }
 
 TEST_F(LocalNotificationServiceTest, BytesOfTheFileReachTheLogWithTheirControlsEscaped) {

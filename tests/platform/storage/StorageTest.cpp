@@ -59,12 +59,29 @@ TEST(PlayerPrefsTest, ValuesSurviveAReopenAndADamagedFileIsKeptAside) {
     EXPECT_EQ(again.GetInt("missing", 3), 3);
     EXPECT_EQ(again.GetInt("name", 4), 4);  // a string is not an integer
 
-    test::WriteFile(file, "{not json");
     LogCapture capture;
-    PlayerPrefs damaged(file);
-    EXPECT_FALSE(damaged.HasKey("TestLevel"));
-    EXPECT_EQ(test::ReadFile(file + ".damaged"), "{not json");
-    EXPECT_TRUE(capture.ContainsSubstring("kept it as " + file + ".damaged"));
+    for (const char* damagedText : {"{not json", "[1]"}) {
+        test::WriteFile(file, damagedText);
+        PlayerPrefs damaged(file);
+        EXPECT_FALSE(damaged.HasKey("TestLevel"));
+    }
+    // A second damaged file does not replace the copy kept of the first.
+    EXPECT_EQ(test::ReadFile(file + ".damaged.1"), "{not json");
+    EXPECT_EQ(test::ReadFile(file + ".damaged.2"), "[1]");
+    EXPECT_TRUE(capture.ContainsSubstring("kept it as " + file + ".damaged.2"));
+}
+
+TEST(PlayerPrefsTest, AFileThatCannotBeReadIsNotSavedOver) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "prefs.json");  // read fails, and is no first start
+    LogCapture capture;
+    PlayerPrefs prefs((dir / "prefs.json").string());
+    prefs.SetInt("TestLevel", 3);
+    prefs.Save();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json"));
+    EXPECT_EQ(capture.Entries().size(), 1u);  // the read; the save does not try
+    EXPECT_TRUE(capture.ContainsSubstring("left as it is"));
+    EXPECT_EQ(prefs.GetInt("TestLevel"), 3);  // the run goes on with its values in memory
 }
 
 class AsyncWriteTest : public test::EngineFixture {};
