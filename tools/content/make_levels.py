@@ -163,9 +163,9 @@ def tunnel():
             physics={"friction": 1.0, "bounciness": 0}),
         # The mouth is see-through too: the racer's camera, behind and above it, passes over
         # and at times through the lintel.
-        box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.45], collider=False),
-        box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.45], collider=False),
-        box("Lintel", [0, h + 2.5, 6], [2 * HALF_WIDTH + 2, 1, 1], [0.42, 0.31, 0.85, 0.45], collider=False)]}
+        box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.3], collider=False),
+        box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.3], collider=False),
+        box("Lintel", [0, h + 2.5, 6], [2 * HALF_WIDTH + 2, 1, 1], [0.42, 0.31, 0.85, 0.3], collider=False)]}
 
 
 def ramp_drop():
