@@ -277,6 +277,20 @@ async function main() {
     assert.ok((await game.framesDuring(1000)) > 20, "the offline game runs");
     await page.setOfflineMode(false);
 
+    step("a second tab of the game is turned away: the data folder is the first tab's");
+    const second = await browser.newPage();
+    const secondGame = new Game(second);
+    await second.goto(first, { waitUntil: "load" });
+    const busy = await secondGame.until("the second tab's message", 30, () =>
+      second.evaluate(() => {
+        const m = document.getElementById("message");
+        return getComputedStyle(m).display !== "none" ? m.textContent : "";
+      })
+    );
+    assert.ok(/already open in another tab/.test(busy), `the second tab says: "${busy}"`);
+    assert.strictEqual(await second.evaluate(() => window.marrowfenFirstFrameAt), undefined, "the second tab runs no game");
+    await second.close();
+
     step("without WebGL 2 the page says so and downloads nothing");
     const plain = await browser.newPage();
     await plain.evaluateOnNewDocument(() => {
