@@ -76,6 +76,10 @@ EM_JS(void, mf_js_first_frame, (), {
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
 });
 
+EM_JS(void, mf_js_cannot_start, (int status), {
+    if (typeof Module.onAbort === "function") Module.onAbort("it could not start (status " + status + "); the console says why");
+});
+
 EM_JS(void, mf_js_no_webgl, (), {
     if (typeof Module.onNoWebGL === "function") Module.onNoWebGL();
 });
@@ -404,8 +408,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void mf_web_data_ready(int) {
     if (!page) return;
-    if (int status = mf::Start(*page); status != 0)
+    if (int status = mf::Start(*page); status != 0) {
         mf::Log::Error("web host: the game cannot start here (status " + std::to_string(status) + ")");
+        if (page->context > 0) mf_js_cannot_start(status);  // without WebGL the page has said so
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void mf_js_sync_again() { mf_js_sync_data(); }
