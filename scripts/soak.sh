@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The long reliability runs, on the build in $1:
-#   make soak                          10,000 headless levels in one process; peak memory at
-#                                      levels 1,000 and 10,000 must stay within 5 %
+#   make soak                          10,000 headless levels in one process, over ten installs
+#                                      of 1,000 levels (both level lists played); a level that does
+#                                      not end or a panel that stays up fails with its seed; the
+#                                      heap in use, sampled every 100 levels, must stay within 5 %
 #   make soak ARGS="--levels 2000"     a shorter soak (any flag of marrowfen_soak --help)
-#   make soak ARGS="--kills 1000"      1,000 SIGKILLs of a saving game instead
+#   make soak ARGS="--kills 1000"      1,000 SIGKILLs of a saving game instead, each followed by a
+#                                      check of every file it left (see tools/soak/KillRounds.hpp)
 # Exits non-zero when any check failed.
 set -euo pipefail
 build=${1:-build}

@@ -140,6 +140,7 @@ void AutoPlay::BeginRace(mf::Engine& engine, PlayerObj& racer) {
     pending_.clear();
     slowSince_ = -1;
     movingSince_ = -1;
+    wayMade_ = 0;
     spare_ = 0;
     inWaterZone_ = false;
     randomTapAt_ = -1;
@@ -269,7 +270,10 @@ void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
         inWaterZone_ = water;
         spare_ = 0;
     }
-    if (speed >= STUCK_SPEED) {
+    // A wedged letter rocks: short lurches above the stuck speed, a second apart, would each
+    // look like making way again; the way made on average over about a second does not.
+    wayMade_ += (speed - wayMade_) * std::min(1.0f, engine.time().deltaTime / WAY_MADE_SECONDS);
+    if (wayMade_ >= STUCK_SPEED) {
         slowSince_ = -1;
         if (movingSince_ < 0) movingSince_ = now;
         if (spare_ > 0 && now - movingSince_ >= RECOVER_SECONDS) spare_ = 0;

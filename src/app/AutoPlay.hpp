@@ -57,6 +57,7 @@ public:
     static constexpr const char* WATER_FAVOURITES = "ZNX";
     static constexpr float STUCK_SPEED = 1.0f;    // units/s along the course
     static constexpr float STUCK_SECONDS = 1.5f;  // that slow for this long: try another letter
+    static constexpr float WAY_MADE_SECONDS = 1.0f;  // the speed is judged as an average over this
     // Making way again for this long: back to the usual letter of the present kind.
     static constexpr float RECOVER_SECONDS = 3.0f;
     static constexpr float MIN_REACTION_SECONDS = 0.15f;
@@ -128,6 +129,7 @@ private:
     double tapAt_ = 0;          // game time of that tap
     double slowSince_ = -1;     // game time since which the racer has been stuck, or -1
     double movingSince_ = -1;   // game time since which it has made way again, or -1
+    float wayMade_ = 0;         // the racer's speed along the course, averaged
     int spare_ = 0;             // how many letters of the present kind have been tried
     bool inWaterZone_ = false;
     int taps_ = 0;

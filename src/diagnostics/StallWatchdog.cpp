@@ -7,7 +7,11 @@
 #include "app/GameManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/NumberFormat.hpp"
+#include "platform/physics/RigidBody.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "race/PlayerObj.hpp"
+#include "race/PlayerSet.hpp"
 
 namespace Orbel {
 namespace {
@@ -44,6 +48,24 @@ void CollectCanvases(mf::SceneObject& o, const mf::SceneObject* skip, std::vecto
         return;
     }
     for (const auto& child : o.children()) CollectCanvases(*child, skip, out);
+}
+
+std::string Vector(mf::Vector3 v) {
+    return "(" + mf::FormatNumber(v.x) + ", " + mf::FormatNumber(v.y) + ", " + mf::FormatNumber(v.z) + ")";
+}
+
+// "at (x, y, z), moving (vx, vy, vz), letter A": what a stuck race looks like from outside.
+std::string DescribeRacer(GameManager& gm) {
+    PlayerSet* set = gm.levelObj() ? gm.currentPlayerSet() : nullptr;
+    mf::SceneObject* racer = set ? set->playerObj.Get() : nullptr;
+    if (!racer) return {};
+    std::string text = "at " + Vector(racer->transform().position());
+    if (auto* body = racer->GetComponent<mf::RigidBody>()) text += ", moving " + Vector(body->velocity());
+    if (auto* player = racer->GetComponent<PlayerObj>(); player && player->currentAlphabet)
+        text += ", letter " + player->currentAlphabet->name();
+    else
+        text += ", finished";
+    return text;
 }
 
 std::string Seconds(double s) {
@@ -114,6 +136,7 @@ void StallWatchdog::Report(mf::Engine& engine, Rule rule, double seconds) {
     if (gm && (gm->levelObj() || levelsEnded_ > 0)) {
         s.level = gm->level();
         if (const mf::TemplateRef* t = gm->TemplateForLevel(s.level)) s.levelTemplate = t->path;
+        s.racer = DescribeRacer(*gm);
     }
     s.screen = DescribeScreen(engine.scene());
     s.seed = engine.random().Seed();
@@ -136,7 +159,7 @@ std::string StallWatchdog::Stall::ToString() const {
             break;
         case Rule::BetweenLevels: what = "no race has run for " + Seconds(seconds) + " s, " + where; break;
     }
-    return what + "; screen: " + screen + "; seed " + std::to_string(seed) + ", frame " + std::to_string(frame) +
+    return what + (racer.empty() ? std::string() : "; racer " + racer) + "; screen: " + screen + "; seed " + std::to_string(seed) + ", frame " + std::to_string(frame) +
            ", " + Seconds(atSeconds) + " s into the run";
 }
 

@@ -47,6 +47,7 @@ public:
         int level = -1;              // the level number; -1 before the first level
         std::string levelTemplate;   // the template that level plays; empty when unknown
         std::string screen;          // what the screen shows (DescribeScreen)
+        std::string racer;           // where the player's racer is and what it does; empty if none
         uint64_t seed = 0;
         double seconds = 0;          // how long the stuck state had lasted
         double atSeconds = 0;        // game time of the run when it was seen

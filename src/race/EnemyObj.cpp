@@ -32,9 +32,14 @@ void EnemyObj::Start() {
 
 void EnemyObj::StartMove() {
     if (_rigidBody) _rigidBody->SetIsKinematic(false);
+    // The scheduled first choice runs after this frame's physics steps: the force is the
+    // policy's from the first step on, not whatever the template left in it.
+    if (_constantForce && _player) _constantForce->SetForce({0, DOWNWARD_PULL, ChooseSpeed(PlayerLead())});
     if (_constantForce) _constantForce->SetEnabled(true);
     InvokeRepeating("SpeedChange", 0, 1);
 }
+
+float EnemyObj::PlayerLead() const { return _player->transform().position().z - transform().position().z; }
 
 float EnemyObj::ChooseSpeed(float d) const {
     if (d <= static_cast<float>(advantageousDistance)) return lowSpeed;
@@ -44,7 +49,7 @@ float EnemyObj::ChooseSpeed(float d) const {
 
 void EnemyObj::SpeedChange() {
     if (!_player) return;
-    float d = _player->transform().position().z - transform().position().z;
+    float d = PlayerLead();
     if (_constantForce) _constantForce->SetForce({0, DOWNWARD_PULL, ChooseSpeed(d)});
     if (d <= SUPPORT_OFFER_LEAD && !_adCalled) {
         _adCalled = true;

@@ -19,6 +19,9 @@ public:
     static constexpr float SUPPORT_OFFER_LEAD = -20; // the offer's own threshold, not advantageousDistance
     static constexpr float FROZEN_SECONDS = 15;
 
+    // Defaults for a template that sets none. Every level sets nomalSpeed from its row in the
+    // level generator (tools/content/make_levels.py, the one owner of level tuning); the force
+    // itself is always the policy's, never a value the template carries.
     float highSpeed = 20;            // forward force when the player leads by unfavorableDistance or more
     float lowSpeed = 3;              // forward force when the rival leads by |advantageousDistance| or more
     float nomalSpeed = 7;            // forward force in between
@@ -31,6 +34,8 @@ public:
     void SpeedChange();
     // The forward force for a player lead of `d` units along z.
     float ChooseSpeed(float d) const;
+    // The player's lead along z (positive: the player is ahead); needs _player.
+    float PlayerLead() const;
     // Freezes the rival for 15 s of game time. The routine is run by the level flow and may
     // outlive this component and even the level: it touches the rival's parts only through
     // checked references.

@@ -44,6 +44,7 @@ std::vector<std::string> ModuleNames(const mf::Engine& engine) {
 // Every type the code under `folder` looks up with FindModule<T>, with the first file naming it.
 std::map<std::string, std::string> LookedUpModules(const fs::path& folder) {
     const std::regex lookup(R"(FindModule<\s*([A-Za-z_][\w:]*)\s*>)");
+    const std::regex parameter(R"(template\s*<[^>]*?\b(?:class|typename)\s+(\w+))");
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         auto ext = entry.path().extension();
@@ -52,10 +53,12 @@ std::map<std::string, std::string> LookedUpModules(const fs::path& folder) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string s = text.str();
+        // Lookups of a template's own parameter (Engine::FindModule<M>, SdkHolder's) name no module.
+        std::set<std::string> parameters;
+        for (std::sregex_iterator it(s.begin(), s.end(), parameter), end; it != end; ++it) parameters.insert((*it)[1]);
         for (std::sregex_iterator it(s.begin(), s.end(), lookup), end; it != end; ++it) {
             std::string type = Unqualified((*it)[1]);
-            if (type == "M") continue;  // the lookup's own template parameter
-            found.emplace(type, fs::relative(entry.path(), folder).string());
+            if (!parameters.count(type)) found.emplace(type, fs::relative(entry.path(), folder).string());
         }
     }
     return found;

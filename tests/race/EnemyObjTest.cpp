@@ -72,6 +72,19 @@ TEST_F(EnemyObjTest, FirstChoiceComesWithoutDelayThenOncePerSecond) {
     EXPECT_FLOAT_EQ(ForwardForce(), 20);
 }
 
+// A frame of one fixed step: the racers' first frame holds a physics step, which runs before the
+// scheduled first choice of the speed, and already pushes with the level's speed.
+TEST_F(EnemyObjTest, TheFirstPhysicsStepPushesWithTheLevelsSpeed) {
+    enemy->nomalSpeed = 14;
+    const float dt = engine.time().fixedDeltaTime;
+    StepFrames(1, dt);
+    EXPECT_FLOAT_EQ(ForwardForce(), 14);
+    // Mass 1: the step (the level runs physics 1.5 times as fast) adds about force x step time,
+    // less what drag and the slope take; a template's stray 7 would give half of it.
+    const float step = dt * LevelManager::DEFAULT_PHYSICS_SIMULATE_SPEED;
+    EXPECT_NEAR(body->velocity().z, 14 * step, 0.25f * 14 * step);
+}
+
 TEST_F(EnemyObjTest, WaterSlowsTheRivalUntilItLeaves) {
     AddPiece("Prefabs/Course/Pool-20", 50);
     StepFrames(2);

@@ -160,6 +160,28 @@ TEST_F(GoalGameTest, TheJumpGoalShowsItsVariantsAndAWinningJumpLandsInACup) {
     EXPECT_EQ(counter->countGem % 4, 0);
 }
 
+// A winner launched over the finish line comes down behind it, between the line and the end
+// wall: the finish reaches back to the wall, so that its level still ends (as won).
+TEST_F(GoalGameTest, AWinnerThatComesDownBehindTheFinishLineStillFinishes) {
+    for (const char* level : {"Prefabs/Levels/A/Level-05", "Prefabs/Levels/A/Level-06"}) {
+        SCOPED_TRACE(level);
+        scene().Clear();
+        log.Clear();
+        AddGameManager();
+        ASSERT_NE(LoadLevel(level), nullptr);
+        GoalAB* goal = scene().FindObjectOfType<GoalAB>();
+        ASSERT_NE(goal, nullptr);
+        StepFrames(2);
+        // What a winning jump leaves: no rival to lose to; then the racer on the field by the wall.
+        scene().Destroy(enemy);
+        const mf::Vector3 wall = goal->transform().position() + mf::Vector3{0, -3, 76};
+        Teleport(playerObject, wall);
+        StepSeconds(3);
+        EXPECT_TRUE(LevelEndReported());
+        EXPECT_FALSE(gameManager->lose);
+    }
+}
+
 TEST_F(GoalGameTest, TheLetterWallShowsTheCapitalOfItsWordAndIgnoresKeysItLacks) {
     mf::SceneObject* wallObject = AddPiece("Prefabs/Course/LetterWall", 0);
     auto* wall = wallObject->GetComponent<GoalGameWall>();

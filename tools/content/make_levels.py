@@ -9,8 +9,15 @@ It rewrites assets/Prefabs/Levels/_level0.json, A/Level-NN.json and B/Level-NN.j
 LEVELS table below, and the generated course pieces under assets/Prefabs/Course (the jump
 goal, the letter wall, the gimmicks and the mechanic pieces: ice rink, steps, tunnel, ramp and
 drop, bouncer field, sweeping bar). The hand-written pieces (Slope-*, Pool-*, RunOff, Goal, Ice,
-Gem) are left alone. Then it prints the level lists for the scene's GameManager; pass --lists [SCENE] to
-write them into assets/Scenes/Main.json or SCENE (only the two list entries are touched).
+Gem) are left alone (their floors are FLOOR_DEPTH deep too, by hand). Then it prints the level
+lists for the scene's GameManager; pass --lists [SCENE] to write them into
+assets/Scenes/Main.json or SCENE (only the two list entries are touched).
+
+This generator is the only source of those files: each one it writes carries a "generated" note
+at its root (a member the template reader accepts at the root of a file and ignores), and
+tests/content/LevelGeneratorTest regenerates them with --out DIR (write under DIR instead of the
+checkout) and fails on any difference. Change the tables here and run it again; never edit a
+generated file by hand.
 
 A layout is a list of course pieces laid end to end down the hill, each with its tilt in
 degrees (positive runs downhill); ice blocks, gem rows, bouncers and bobbing gems are placed by
@@ -27,10 +34,17 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 COURSE_DIR = ROOT / "assets/Prefabs/Course"
 LEVEL_DIR = ROOT / "assets/Prefabs/Levels"
 SCENE = ROOT / "assets/Scenes/Main.json"
+GENERATED_NOTE = "written by tools/content/make_levels.py: change the generator and run it again"
 
 START_BACK = 6      # floor behind the start line
 SET_AT = 2          # distance of the racer set from the first piece's start
 HALF_WIDTH = 6      # half width of every course piece's floor
+# Depth of every floor slab below its top. A letter swap puts the new body where the old one
+# was, so some of its voxels can start well inside the floor (the swap's punch scales it by 1.3
+# as well); the solver pushes each out through the nearest face, and in a slab one unit deep
+# that is the bottom face for a voxel past its middle, so the racer sank through. At four units
+# the top is always the nearest face.
+FLOOR_DEPTH = 4
 FRICTION = 0.6      # turf
 
 # Piece kind -> (template, length along its own z, drop over that length in its own frame).
@@ -55,6 +69,8 @@ CUP_Z = 50           # cups' centre along the landing field (from the ramp trigg
 FINISH_Z = 66        # finish line beyond the cups
 NO_CUP_FINISH_Z = 44 # finish line of goals without cups: where the racer comes down
 FIELD_HALF = 12      # half width of the landing field
+FIELD_START = 10     # the landing field's start beyond the ramp trigger
+FIELD_LEN = 70       # and its length, up to the end wall
 LANE_SHIFT = 25      # the lane duplicator's copy lies this far to the side
 
 
@@ -94,7 +110,7 @@ def trigger(name, tag, center, size, pos=(0, 0, 0), extra=None):
 
 
 def floor(length, z0=0.0, y=0.0, color="#7FB25A", friction=FRICTION, name="Floor", **extra):
-    return box(name, [0, y - 0.5, z0 + length / 2], [2 * HALF_WIDTH, 1, length], color,
+    return box(name, [0, y - FLOOR_DEPTH / 2, z0 + length / 2], [2 * HALF_WIDTH, FLOOR_DEPTH, length], color,
                physics={"friction": friction, "bounciness": 0}, **extra)
 
 
@@ -123,7 +139,7 @@ def steps():
     nodes = []
     for i in range(10):
         y = -0.5 * i
-        nodes.append(box("Step-%d" % i, [0, y - 0.5, 4 * i + 2], [2 * HALF_WIDTH, 1, 4],
+        nodes.append(box("Step-%d" % i, [0, y - FLOOR_DEPTH / 2, 4 * i + 2], [2 * HALF_WIDTH, FLOOR_DEPTH, 4],
                          "#8CC063" if i % 2 else "#7FB25A", physics={"friction": FRICTION, "bounciness": 0}))
         for side, x in (("RailL", -HALF_WIDTH - 0.5), ("RailR", HALF_WIDTH + 0.5)):
             nodes.append(box("%s-%d" % (side, i), [x, y + 1, 4 * i + 2], [1, 3.5, 4], "#C9A66B",
@@ -205,15 +221,25 @@ def cup(x, gems):
     ]}
 
 
+def finish_line(z):
+    """The finish trigger of a jump goal at z along the landing field, reaching back to the end
+    wall: a racer launched over the line comes down behind it, and only the finish can end its
+    level (a line two units deep left such a level running for good)."""
+    depth = FIELD_START + FIELD_LEN - z + 1
+    return {"center": [0, 6, r(depth / 2 - 1)], "size": [2 * FIELD_HALF, 20, r(depth)]}
+
+
 def goal_jump():
-    field_len = 70
-    field_z = 10 + field_len / 2
+    field_len = FIELD_LEN
+    field_z = FIELD_START + field_len / 2
     wall = lambda name, x, h, color="#C9A66B": box(name, [x, -4 + h / 2, field_z], [1, h, field_len], color)
     no_gem = {"name": "NoGem", "id": "noGem", "children": [
-        box("Floor", [0, -4.5, field_z], [2 * FIELD_HALF, 1, field_len], "#E6D3A3", physics={"friction": 1.0}),
+        box("Floor", [0, -4 - FLOOR_DEPTH / 2, field_z], [2 * FIELD_HALF, FLOOR_DEPTH, field_len], "#E6D3A3",
+            physics={"friction": 1.0}),
         wall("WallL", -FIELD_HALF - 0.5, 3), wall("WallR", FIELD_HALF + 0.5, 3),
         box("EndWall", [0, -1, 10 + field_len + 0.5], [2 * FIELD_HALF + 2, 6, 1], "#C9A66B"),
-        trigger("FinishLine", "Goal", [0, 6, 0], [2 * FIELD_HALF, 20, 2], pos=(0, -4, FINISH_Z)),
+        trigger("FinishLine", "Goal", finish_line(FINISH_Z)["center"], finish_line(FINISH_Z)["size"],
+                pos=(0, -4, FINISH_Z)),
         {"template": "Prefabs/Course/LetterWall", "position": [0, -4, 10 + field_len - 2]},
     ]}
     on_gem = {"name": "OnGem", "id": "onGem", "children": [cup(x, g) for x, g in CUPS]}
@@ -223,7 +249,7 @@ def goal_jump():
         box("High-End", [0, 11, 10 + field_len + 1.5], [2 * FIELD_HALF + 2, 30, 1], [0.8, 0.9, 1.0, 0.3]),
     ]}
     ramp = {"name": "Ramp", "children": [
-        box("Deck", [0, -0.5, 4], [12, 1, 8], "#7FB25A", physics={"friction": 0.6, "bounciness": 0}),
+        box("Deck", [0, -FLOOR_DEPTH / 2, 4], [12, FLOOR_DEPTH, 8], "#7FB25A", physics={"friction": 0.6, "bounciness": 0}),
         box("RailL", [-6.5, 1, 4], [1, 3, 8], "#C9A66B"),
         box("RailR", [6.5, 1, 4], [1, 3, 8], "#C9A66B"),
         box("Kicker", [0, 0.3, 3], [12, 0.4, 3], "#E83A5F", collider=False, rotation=[-12, 0, 0]),
@@ -391,7 +417,8 @@ def level(name, layout, ice=(), gems=(), bobbing=(), scenery=(), rival=9.0, goal
         goal_overrides = []
         if goal == "jump":
             goal_overrides += [{"path": "OnGem", "active": False},
-                               {"path": "NoGem/FinishLine", "position": [0, -4, NO_CUP_FINISH_Z]}]
+                               {"path": "NoGem/FinishLine", "position": [0, -4, NO_CUP_FINISH_Z],
+                                "components": [{"type": "BoxCollider", "fields": finish_line(NO_CUP_FINISH_Z)}]}]
         if wall_word is not None:
             goal_overrides.append({"path": "NoGem/LetterWall",
                                    "components": [{"type": "GoalGameWall", "fields": {"_wallWord": wall_word}}]})
@@ -499,7 +526,7 @@ LEVELS = {
 
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(doc, indent=1) + "\n")
+    path.write_text(json.dumps(dict({"generated": GENERATED_NOTE}, **doc), indent=1) + "\n")
 
 
 def level_lists():
@@ -523,12 +550,16 @@ def write_lists(scene=SCENE):
 
 
 def main(argv):
+    course_dir, level_dir = COURSE_DIR, LEVEL_DIR
+    if "--out" in argv:
+        out = pathlib.Path(argv[argv.index("--out") + 1])
+        course_dir, level_dir = out / COURSE_DIR.relative_to(ROOT), out / LEVEL_DIR.relative_to(ROOT)
     for name, build in GENERATED_PIECES.items():
-        write(COURSE_DIR / (name + ".json"), build())
+        write(course_dir / (name + ".json"), build())
     wanted = {p.relative_to(LEVEL_DIR).with_suffix("").as_posix() for p in LEVEL_DIR.rglob("*.json")}
     for rel, args in LEVELS.items():
         doc, course = level(rel.split("/")[-1], **args)
-        write(LEVEL_DIR / (rel + ".json"), doc)
+        write(level_dir / (rel + ".json"), doc)
         wanted.discard(rel)
         kinds = course.mechanics() + (["lane"] if args.get("duplicate") else [])
         goal = {"plain": "finish line", "cups": "jump with cups", "jump": "jump"}[args.get("goal", "plain")]

@@ -34,6 +34,16 @@ public:
         long long surpriseDeclines = 0;
         long long earlyCloses = 0;
         long long adsShown = 0;
+
+        Counts& operator+=(const Counts& o) {
+            taps += o.taps;
+            rewardPresses += o.rewardPresses;
+            surpriseClaims += o.surpriseClaims;
+            surpriseDeclines += o.surpriseDeclines;
+            earlyCloses += o.earlyCloses;
+            adsShown += o.adsShown;
+            return *this;
+        }
     };
 
     ChaosPlayer(uint64_t seed, Odds odds, mf::HouseAdNetwork* house);

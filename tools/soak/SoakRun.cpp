@@ -17,7 +17,7 @@
 #include "app/Core.hpp"
 #include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
-#include "app/LevelManager.hpp"
+#include "persistence/JsonRecord.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -71,13 +71,6 @@ GameManager* FindGameManager(mf::Engine& engine) {
     return o ? o->GetComponent<GameManager>() : nullptr;
 }
 
-// The race is over once a result panel is up.
-bool ResultShown(const GameManager& gm) {
-    for (const auto& panel : {gm._levelCompletePanel, gm._levelFailedPanel})
-        if (const mf::SceneObject* o = panel.Get(); o && o->activeInHierarchy()) return true;
-    return false;
-}
-
 // Test-group values a remote configuration can hold: every value the game tells apart, the
 // absent value ("" here: the key is left out), and texts it must treat as unknown.
 const std::vector<std::vector<std::string>> GROUP_CHOICES = {
@@ -101,12 +94,40 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+constexpr size_t GROUP_THREE = 2;  // the slot of GROUP_CHOICES that chooses the level list
+constexpr const char* LIST_A_GROUP = "LvBundle_A";
+
+double Mean(const std::vector<MemorySample>& samples, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i].heapBytes);
+    return to > from ? sum / static_cast<double>(to - from) : 0;
+}
+
+// "A", "B" or "0" (the first level of every install): the list a template belongs to.
+std::string ListOf(const std::string& templatePath) {
+    if (templatePath.find("/Levels/A/") != std::string::npos) return "A";
+    if (templatePath.find("/Levels/B/") != std::string::npos) return "B";
+    return "0";
+}
+
 }  // namespace
 
-SoakRun::SoakRun(SoakSettings settings) : settings_(std::move(settings)) {}
+SoakRun::SoakRun(SoakSettings settings) : settings_(std::move(settings)) {
+    std::mt19937_64 rng(settings_.seed * 0x2545f4914f6cdd1dull + 3);
+    groupThreeStart_ = static_cast<size_t>(rng() % GROUP_CHOICES[GROUP_THREE].size());
+}
 
 long SoakRun::PeakRssKb() { return ProcStatusKb("VmHWM"); }
 long SoakRun::RssKb() { return ProcStatusKb("VmRSS"); }
+
+double SoakRun::HeapGrowth(const std::vector<MemorySample>& samples, size_t slackBytes) {
+    const size_t fifth = samples.size() / 5;
+    if (fifth == 0) return 0;
+    const double warm = Mean(samples, fifth, 2 * fifth);
+    const double late = Mean(samples, samples.size() - fifth, samples.size());
+    if (warm <= 0) return 0;
+    return std::max(0.0, late - warm - static_cast<double>(slackBytes)) / warm;
+}
 
 void SoakRun::Say(const std::string& line) const {
     if (settings_.output) {
@@ -117,41 +138,75 @@ void SoakRun::Say(const std::string& line) const {
     std::fflush(stdout);
 }
 
-std::string SoakRun::WriteServerFile(SoakResult& result) {
-    std::mt19937_64 rng(settings_.seed * 0x9e3779b97f4a7c15ull + 17);
+std::string SoakRun::WriteServerFile(int install, InstallSummary& summary) {
+    std::mt19937_64 rng((settings_.seed + static_cast<uint64_t>(install) * 0x632be59bd9b4e019ull) * 0x9e3779b97f4a7c15ull + 17);
     std::ostringstream json;
     json << "{\"parameters\": {";
     bool first = true;
     for (size_t slot = 0; slot < GROUP_CHOICES.size(); ++slot) {
         const auto& choices = GROUP_CHOICES[slot];
-        const std::string& value = choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(rng)];
+        size_t pick = std::uniform_int_distribution<size_t>(0, choices.size() - 1)(rng);
+        // The level list's group goes round its choices install by install, so that a run of a
+        // few installs plays both lists, whatever the seed.
+        if (slot == GROUP_THREE) pick = (groupThreeStart_ + static_cast<size_t>(install)) % choices.size();
+        const std::string& value = choices[pick];
         std::string key = "TestGroup" + std::to_string(slot + 1);
-        result.testGroups[key] = value;
+        summary.testGroups[key] = value;
+        if (slot == GROUP_THREE) summary.listA = value == LIST_A_GROUP;
         if (value.empty()) continue;
         json << (first ? "" : ", ") << Quoted(key) << ": {\"defaultValue\": " << Quoted(value) << "}";
         first = false;
     }
     json << "}}\n";
     fs::path dir = settings_.workDir.empty() ? fs::path(settings_.dataDir).parent_path() : fs::path(settings_.workDir);
-    fs::path file = dir / ("soak-server-" + std::to_string(settings_.seed) + ".json");
+    fs::path file = dir / ("soak-server-" + std::to_string(settings_.seed) + "-" + std::to_string(install) + ".json");
     std::ofstream(file) << json.str();
     return file.string();
 }
 
 SoakResult SoakRun::Run() {
     SoakResult result;
-    auto fail = [&result](std::string why) { result.failures.push_back(std::move(why)); };
     const auto wallStart = std::chrono::steady_clock::now();
     std::error_code ec;
     fs::create_directories(settings_.dataDir, ec);
-    const std::string server = WriteServerFile(result);
+    const long long perInstall = settings_.levelsPerInstall > 0 ? settings_.levelsPerInstall : settings_.levels;
+    for (int install = 0; result.levels < settings_.levels && result.failures.empty(); ++install)
+        if (!PlayInstall(install, std::min(perInstall, settings_.levels - result.levels), result)) break;
+
+    if (settings_.memoryEvery > 0) {
+        result.heapGrowth = HeapGrowth(result.memory, settings_.heapSlackBytes);
+        if (result.memory.size() < 5)
+            result.failures.push_back("only " + std::to_string(result.memory.size()) +
+                                      " heap samples, too few to judge the memory by");
+        else if (result.heapGrowth > settings_.maxHeapGrowth)
+            result.failures.push_back("the heap in use grew by " + Fixed(result.heapGrowth * 100, 1) + " % over the run (" +
+                                      Fixed(Mean(result.memory, result.memory.size() / 5, 2 * (result.memory.size() / 5)) / 1048576.0, 2) +
+                                      " MB in the second fifth of the samples, " +
+                                      Fixed(Mean(result.memory, result.memory.size() - result.memory.size() / 5, result.memory.size()) / 1048576.0, 2) +
+                                      " MB in the last; allowed " + Fixed(settings_.maxHeapGrowth * 100, 1) + " %)");
+    }
+    if (result.levels < settings_.levels && result.failures.empty())
+        result.failures.push_back("only " + std::to_string(result.levels) + " levels were played");
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.ok = result.failures.empty();
+    return result;
+}
+
+bool SoakRun::PlayInstall(int install, long long levels, SoakResult& result) {
+    auto fail = [&result](std::string why) { result.failures.push_back(std::move(why)); };
+    InstallSummary summary;
+    summary.dataDir = settings_.levelsPerInstall > 0
+                          ? (fs::path(settings_.dataDir) / ("install-" + std::to_string(install + 1))).string()
+                          : settings_.dataDir;
+    const std::string server = WriteServerFile(install, summary);
+    const auto wallStart = std::chrono::steady_clock::now();
 
     mf::Engine engine;
     // Every time the game logs or stores is the virtual clock, as on the headless host.
     engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
 
     // Counted, not printed: thousands of levels log millions of lines. Before each save, the
-    // kill rounds learn which level number is about to reach the disk.
+    // kill rounds learn the whole record that is about to reach the disk.
     const int announceFd = settings_.announceFd;
     mf::Log::Sink previousSink = mf::Log::ExchangeSink([&](const mf::LogEntry& e) {
         if (e.level == mf::LogLevel::Info) return;
@@ -161,7 +216,7 @@ SoakResult SoakRun::Run() {
                 GameManager* gm = FindGameManager(engine);
                 Core* core = gm ? gm->core() : nullptr;
                 if (core && core->HasServices()) {
-                    std::string line = "save " + std::to_string(core->saveData().levelIndex) + "\n";
+                    std::string line = "save " + Orbel::JsonRecord::ToJson(core->saveData()) + "\n";
                     if (::write(announceFd, line.data(), line.size()) < 0) {
                         // The watcher is gone; nobody is left to tell.
                     }
@@ -172,22 +227,25 @@ SoakResult SoakRun::Run() {
         std::string text = e.text.substr(0, MAX_ERROR_TEXT);
         if (result.errorLines.count(text) || result.errorLines.size() < MAX_DISTINCT_ERRORS) ++result.errorLines[text];
     });
+    struct RestoreSink {
+        mf::Log::Sink sink;
+        ~RestoreSink() { mf::Log::ExchangeSink(sink); }
+    } restore{previousSink};
 
-    std::vector<std::string> args = {"--headless",  "--seed",          std::to_string(settings_.seed),
-                                     "--data-dir",  settings_.dataDir, "--autoplay",
+    const uint64_t seed = settings_.seed + static_cast<uint64_t>(install);
+    std::vector<std::string> args = {"--headless",  "--seed",          std::to_string(seed),
+                                     "--data-dir",  summary.dataDir,   "--autoplay",
                                      "--ad-fill",   Fixed(settings_.adFill, 3),
                                      "--ad-duration", Fixed(settings_.adSeconds, 3),
                                      "--remote-config", server};
     auto options = mf::CommandLine::Parse(args);
     if (!options) {
         fail("bad settings: " + options.error().message);
-        mf::Log::ExchangeSink(previousSink);
-        return result;
+        return false;
     }
     if (!mf::HostSetup::Prepare(engine, *options, EngineModules::AddGame)) {
         fail("the main scene did not load");
-        mf::Log::ExchangeSink(previousSink);
-        return result;
+        return false;
     }
     if (auto* bot = engine.FindModule<AutoPlay>()) bot->output = [](const std::string&) {};
 
@@ -201,10 +259,11 @@ SoakResult SoakRun::Run() {
     auto flaky = std::make_unique<FlakyAdNetwork>(engine, std::move(house), settings_.displayFailure);
     FlakyAdNetwork* flakyAds = flaky.get();
     engine.AddModule<mf::AdMediationService>(std::move(flaky));
-    auto& chaos = engine.AddModule<ChaosPlayer>(settings_.seed ^ 0xc4a05ull, settings_.odds, houseAds);
+    auto& chaos = engine.AddModule<ChaosPlayer>(seed ^ 0xc4a05ull, settings_.odds, houseAds);
+    auto& watchdog = engine.AddModule<Orbel::StallWatchdog>(settings_.watchdog);
 
     mf::Storage* storage = engine.FindModule<mf::Storage>();
-    std::mt19937_64 rng(settings_.seed ^ 0x9a05e5ull);
+    std::mt19937_64 rng(seed ^ 0x9a05e5ull);
     std::uniform_real_distribution<double> unit(0, 1);
     const double pauseChance = settings_.pausesPerMinute / 60.0 * mf::HostSetup::FRAME_SECONDS;
     const double gemSaveChance = settings_.gemSavesPerSecond * mf::HostSetup::FRAME_SECONDS;
@@ -212,27 +271,26 @@ SoakResult SoakRun::Run() {
     mf::Ref<mf::SceneObject> levelObj;
     long long instances = 0;
     int lastLevel = -1, lastFileLevel = -1;
-    double levelSince = 0;
-    bool forcedThisLevel = false;
-    size_t nextMemory = 0;
+    const std::string installName = "install " + std::to_string(install + 1);
 
     auto sample = [&](long long level) {
         result.memory.push_back(
             MemorySample{level, PeakRssKb(), RssKb(), HeapBytesInUse(), sqlite3_memory_used(), engine.scene().ObjectCount()});
     };
     auto progress = [&] {
-        const MemorySample& m = result.memory.back();
+        const MemorySample m{result.levels, PeakRssKb(), RssKb(), HeapBytesInUse(), sqlite3_memory_used(),
+                             engine.scene().ObjectCount()};
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        Say("soak: level " + std::to_string(result.levels) + " of " + std::to_string(settings_.levels) +
-            " (level number " + std::to_string(lastLevel) + ", won " + std::to_string(result.won) + ", won by hand " +
-            std::to_string(result.forcedEnds) + "), " + Fixed(engine.time().unscaledTime, 0) + " s played in " +
-            Fixed(wall, 0) + " s (cpu " + Fixed(CpuSeconds(), 0) + " s), rss " + Fixed(m.rssKb / 1024.0, 1) + " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) +
-            " MB, heap " + Fixed(m.heapBytes / 1048576.0, 2) + " MB (sqlite " + Fixed(m.sqliteBytes / 1048576.0, 2) +
-            " MB), " + std::to_string(m.sceneObjects) +
+        Say("soak: level " + std::to_string(result.levels) + " of " + std::to_string(settings_.levels) + " (" +
+            installName + ", list " + (summary.listA ? "A" : "B") + ", level number " + std::to_string(lastLevel) +
+            ", won " + std::to_string(result.won) + "), " + Fixed(engine.time().unscaledTime, 0) + " s played in " +
+            Fixed(wall, 0) + " s (cpu " + Fixed(CpuSeconds(), 0) + " s), rss " + Fixed(m.rssKb / 1024.0, 1) +
+            " MB, peak " + Fixed(m.peakRssKb / 1024.0, 1) + " MB, heap " + Fixed(m.heapBytes / 1048576.0, 2) +
+            " MB (sqlite " + Fixed(m.sqliteBytes / 1048576.0, 2) + " MB), " + std::to_string(m.sceneObjects) +
             " scene objects");
     };
 
-    while (result.levels < settings_.levels && result.failures.empty()) {
+    while (summary.levels < levels && result.failures.empty()) {
         double frameSeconds = mf::HostSetup::FRAME_SECONDS;
         if (unit(rng) < pauseChance) {
             // Sent to the background and brought back: the first frame after it carries the
@@ -245,85 +303,63 @@ SoakResult SoakRun::Run() {
         engine.Frame(frameSeconds);
         if (storage) storage->writer().Flush();
         ++result.frames;
+        if (watchdog.stalled()) {
+            fail(installName + ", level " + std::to_string(result.levels + 1) + ": " + watchdog.stall()->ToString());
+            break;
+        }
 
         GameManager* gm = FindGameManager(engine);
         mf::SceneObject* current = gm ? gm->levelObj() : nullptr;
         if (current && unit(rng) < gemSaveChance)
             if (Core* core = gm->core(); core && core->HasServices()) gm->GemIndexUpdate(core->saveData().gemIndex + 1);
-        const double now = engine.time().unscaledTime;
-        if (current && current != levelObj.Get()) {
-            levelObj = current;
-            const int level = gm->level();
-            if (instances++ > 0) {
-                ++result.levels;
-                if (level > lastLevel) ++result.won;
-            }
-            levelSince = now;
-            forcedThisLevel = false;
-            // The level flow wrote the file just before it loaded this level.
-            Core* core = gm->core();
-            std::optional<Orbel::SaveData> back;
-            if (!core || !core->HasServices())
-                fail("level " + std::to_string(result.levels) + ": a level is on screen but the services are not");
-            else if (auto failure = Orbel::WeakEncrypter::Load(Orbel::SaveData::KEY, core->saveData().path(), back))
-                fail("level " + std::to_string(result.levels) + ": the save file does not load: " + failure->ToString());
-            else if (back->levelIndex != level)
-                fail("level " + std::to_string(result.levels) + ": the save file holds level number " +
-                     std::to_string(back->levelIndex) + ", the game plays " + std::to_string(level));
-            else if (back->levelIndex < lastFileLevel)
-                fail("level " + std::to_string(result.levels) + ": the saved level number went down from " +
-                     std::to_string(lastFileLevel) + " to " + std::to_string(back->levelIndex));
-            if (level < lastLevel)
-                fail("level " + std::to_string(result.levels) + ": the level number went down from " +
-                     std::to_string(lastLevel) + " to " + std::to_string(level));
-            if (back) lastFileLevel = back->levelIndex;
-            lastLevel = level;
-            result.lastLevelIndex = level;
-            bool sampled = false;
-            while (nextMemory < settings_.memoryAt.size() && settings_.memoryAt[nextMemory] <= result.levels) {
-                if (!sampled) sample(result.levels);
-                sampled = true;
-                ++nextMemory;
-            }
-            if (settings_.progressEvery > 0 && result.levels > 0 && result.levels % settings_.progressEvery == 0) {
-                if (!sampled) sample(result.levels);
-                progress();
-                if (!sampled) result.memory.pop_back();
-            }
+        if (!current || current == levelObj.Get()) continue;
+
+        levelObj = current;
+        const int level = gm->level();
+        if (instances++ > 0) {
+            ++result.levels;
+            ++summary.levels;
+            if (level > lastLevel) ++result.won;
         }
-        if (!current) continue;
-        if (now - levelSince > settings_.stallLimitSeconds) {
-            const mf::TemplateRef* played = gm->TemplateForLevel(gm->level());
-            fail("level " + std::to_string(result.levels + 1) + " (level number " + std::to_string(gm->level()) + ", " +
-                 (played ? played->path : std::string("?")) + ") has not ended in " +
-                 Fixed(settings_.stallLimitSeconds, 0) + " s");
-            break;
-        }
-        if (!forcedThisLevel && now - levelSince > settings_.raceLimitSeconds && !ResultShown(*gm)) {
-            // A racer wedged for good: won by hand, as the debug menu's win button does, so that
-            // the run moves on through the placements of later levels.
-            mf::SceneObject* o = engine.scene().Find("LevelManager");
-            if (auto* lm = o ? o->GetComponent<LevelManager>() : nullptr) {
-                gm->lose = false;
-                forcedThisLevel = true;
-                ++result.forcedEnds;
-                const mf::TemplateRef* played = gm->TemplateForLevel(gm->level());
-                ++result.forcedByTemplate[played ? played->path : "?"];
-                lm->ShowLevelComplete();
-            }
-        }
+        const std::string where = installName + ", level " + std::to_string(result.levels) + ": ";
+        // The level flow wrote the file just before it loaded this level.
+        Core* core = gm->core();
+        std::optional<Orbel::SaveData> back;
+        if (!core || !core->HasServices())
+            fail(where + "a level is on screen but the services are not");
+        else if (auto failure = Orbel::WeakEncrypter::Load(Orbel::SaveData::KEY, core->saveData().path(), back))
+            fail(where + "the save file does not load: " + failure->ToString());
+        else if (back->levelIndex != level)
+            fail(where + "the save file holds level number " + std::to_string(back->levelIndex) + ", the game plays " +
+                 std::to_string(level));
+        else if (back->levelIndex < lastFileLevel)
+            fail(where + "the saved level number went down from " + std::to_string(lastFileLevel) + " to " +
+                 std::to_string(back->levelIndex));
+        if (level < lastLevel)
+            fail(where + "the level number went down from " + std::to_string(lastLevel) + " to " + std::to_string(level));
+        // The level comes from the list the install's test group chose. A game resumed on an
+        // old folder (the kill rounds) starts from the configuration it fetched before, not
+        // from this server file, so only a fresh install is held to it.
+        const mf::TemplateRef* played = gm->TemplateForLevel(level);
+        const std::string list = ListOf(played ? played->path : "");
+        ++result.levelsByList[list];
+        if (settings_.levelsPerInstall > 0 && list != "0" && (list == "A") != summary.listA)
+            fail(where + (played ? played->path : std::string("?")) + " is of list " + list + ", but TestGroup3 is \"" +
+                 summary.testGroups["TestGroup3"] + "\"");
+        if (back) lastFileLevel = back->levelIndex;
+        lastLevel = level;
+        result.lastLevelIndex = level;
+        if (settings_.memoryEvery > 0 && result.levels % settings_.memoryEvery == 0 && instances > 1) sample(result.levels);
+        if (settings_.progressEvery > 0 && result.levels > 0 && result.levels % settings_.progressEvery == 0 &&
+            instances > 1)
+            progress();
     }
 
-    if (result.memory.empty() || result.memory.back().level != result.levels) sample(result.levels);
-    result.virtualSeconds = engine.time().unscaledTime;
-    result.displayFailures = flakyAds->displayFailures();
-    result.chaos = chaos.counts();
-    if (result.levels < settings_.levels && result.failures.empty())
-        fail("only " + std::to_string(result.levels) + " levels were played");
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    mf::Log::ExchangeSink(previousSink);
-    result.ok = result.failures.empty();
-    return result;
+    result.virtualSeconds += engine.time().unscaledTime;
+    result.displayFailures += flakyAds->displayFailures();
+    result.chaos += chaos.counts();
+    result.installs.push_back(summary);
+    return result.failures.empty();
 }
 
 }  // namespace soak

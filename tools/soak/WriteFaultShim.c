@@ -6,6 +6,10 @@
  *                    been written there (default 0, full from the start);
  *                    "readonly": opening for writing, creating, renaming and removing there
  *                    fail with EROFS
+ *                    "zero-member": every write to a file whose name holds MF_FAULT_FILE
+ *                    (default "saveData.json", its temporary files included) has the JSON
+ *                    member MF_FAULT_MEMBER set to 0, padded with spaces to its old length:
+ *                    a save that quietly loses one value, for the kill rounds to catch
  *   MF_FAULT_LOG     optional file outside the folder that gets one line per refused call:
  *                    "<call> <path>", so that a test can match the game's log against it
  * Without MF_FAULT_DIR every call passes straight through. */
@@ -30,6 +34,10 @@ static size_t fault_dir_len;
 static int read_only;
 static long long budget;              /* bytes still allowed; atomically updated */
 static const char* fault_log;
+static int zero_member_mode;
+static const char* zero_file;
+static char zero_key[128];             /* "\"<member>\":" */
+static size_t zero_key_len;
 static char fd_paths[MAX_FDS][256];   /* the tracked descriptors: a short form of their path */
 static unsigned char fd_tracked[MAX_FDS];
 
@@ -67,6 +75,14 @@ __attribute__((constructor)) static void fault_init(void) {
     while (fault_dir && fault_dir_len > 1 && fault_dir[fault_dir_len - 1] == '/') --fault_dir_len;
     const char* mode = getenv("MF_FAULT_MODE");
     read_only = mode && strcmp(mode, "readonly") == 0;
+    zero_member_mode = mode && strcmp(mode, "zero-member") == 0;
+    zero_file = getenv("MF_FAULT_FILE");
+    if (!zero_file || !*zero_file) zero_file = "saveData.json";
+    const char* member = getenv("MF_FAULT_MEMBER");
+    if (zero_member_mode && member) {
+        int n = snprintf(zero_key, sizeof zero_key, "\"%s\":", member);
+        zero_key_len = n > 0 && (size_t)n < sizeof zero_key ? (size_t)n : 0;
+    }
     const char* b = getenv("MF_FAULT_BUDGET");
     budget = b ? atoll(b) : 0;
     fault_log = getenv("MF_FAULT_LOG");
@@ -150,6 +166,7 @@ int creat64(const char* path, mode_t mode) { return creat(path, mode); }
 
 /* Takes `count` bytes from the budget; 0 when the folder is full. */
 static int spend(int fd, size_t count) {
+    if (zero_member_mode) return 1;
     if (fd < 0 || fd >= MAX_FDS || !__atomic_load_n(&fd_tracked[fd], __ATOMIC_ACQUIRE) || count == 0) return 1;
     long long left = __atomic_load_n(&budget, __ATOMIC_ACQUIRE);
     while (left >= (long long)count) {
@@ -161,8 +178,44 @@ static int spend(int fd, size_t count) {
     return 0;
 }
 
-ssize_t write(int fd, const void* buf, size_t count) { return spend(fd, count) ? real_write(fd, buf, count) : -1; }
+#define MAX_ZEROED_WRITE 65536
+
+/* Sets the member's value in `text` to 0 and blanks the rest of the old value. */
+static void zero_member_in(char* text, size_t count) {
+    char* at = zero_key_len ? memmem(text, count, zero_key, zero_key_len) : NULL;
+    if (!at) return;
+    char* end = text + count;
+    char* value = at + zero_key_len;
+    while (value < end && (*value == ' ' || *value == '\t')) ++value;
+    char* stop = value;
+    while (stop < end && *stop != ',' && *stop != '}' && *stop != '\n') ++stop;
+    if (stop == value) return;
+    *value = '0';
+    for (char* p = value + 1; p < stop; ++p) *p = ' ';
+}
+
+/* The bytes a write in zero-member mode sends: a copy with the member zeroed, or `buf` itself. */
+static const void* zeroed(int fd, const void* buf, size_t count, char* copy) {
+    if (fd < 0 || fd >= MAX_FDS || !__atomic_load_n(&fd_tracked[fd], __ATOMIC_ACQUIRE) || count > MAX_ZEROED_WRITE ||
+        !strstr(fd_paths[fd], zero_file))
+        return buf;
+    memcpy(copy, buf, count);
+    zero_member_in(copy, count);
+    return copy;
+}
+
+ssize_t write(int fd, const void* buf, size_t count) {
+    if (zero_member_mode) {
+        char copy[MAX_ZEROED_WRITE];
+        return real_write(fd, zeroed(fd, buf, count, copy), count);
+    }
+    return spend(fd, count) ? real_write(fd, buf, count) : -1;
+}
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t off) {
+    if (zero_member_mode) {
+        char copy[MAX_ZEROED_WRITE];
+        return real_pwrite(fd, zeroed(fd, buf, count, copy), count, off);
+    }
     return spend(fd, count) ? real_pwrite(fd, buf, count, off) : -1;
 }
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t off) {

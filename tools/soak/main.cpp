@@ -1,12 +1,15 @@
 // marrowfen_soak: thousands of headless levels in one process, or a saving game killed again and
-// again. Prints a progress line now and then, the peak resident memory at the sampled levels and
-// its growth, and exits with 1 when any check failed (2 for a bad command line).
+// again. Prints a progress line now and then, the heap samples and their growth, and exits with
+// 1 when any check failed (2 for a bad command line).
 //
-//   marrowfen_soak [--levels N] [--seed S] [--data-dir DIR] [--memory-at A,B] [--max-growth F]
-//                  [--ad-fill F] [--ad-seconds S] [--display-failure F] [--progress-every N]
+//   marrowfen_soak [--levels N] [--seed S] [--data-dir DIR] [--levels-per-install N]
+//                  [--memory-every N] [--max-growth F] [--ad-fill F] [--ad-seconds S]
+//                  [--display-failure F] [--progress-every N]
 //   marrowfen_soak --kills N [--seed S] [--data-dir DIR] [--kill-window MIN_MS,MAX_MS]
+//   marrowfen_soak --play-until-killed FD --data-dir DIR [--seed S]   (one round of the kills)
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +24,19 @@
 namespace {
 
 const char* USAGE =
-    "usage: marrowfen_soak [--levels N] [--seed S] [--data-dir DIR] [--memory-at A,B] [--max-growth F]\n"
-    "                      [--ad-fill F] [--ad-seconds S] [--display-failure F] [--progress-every N]\n"
+    "usage: marrowfen_soak [--levels N] [--seed S] [--data-dir DIR] [--levels-per-install N]\n"
+    "                      [--memory-every N] [--max-growth F] [--ad-fill F] [--ad-seconds S]\n"
+    "                      [--display-failure F] [--progress-every N]\n"
     "       marrowfen_soak --kills N [--seed S] [--data-dir DIR] [--kill-window MIN_MS,MAX_MS]\n"
-    "  --levels N           levels to finish (default 10000)\n"
-    "  --memory-at A,B      levels at which to sample peak memory (default 1000,<levels>)\n"
-    "  --max-growth F       largest allowed growth of peak memory from A to B (default 0.05)\n"
-    "  --kills N            kill a saving game N times instead of soaking\n"
-    "  --data-dir DIR       the game's data folder (default: a new folder under the system's temp)\n";
+    "  --levels N             levels to finish (default 10000)\n"
+    "  --levels-per-install N levels of each install, each on a fresh data folder with test groups\n"
+    "                         drawn anew (default 1000)\n"
+    "  --memory-every N       levels between two samples of the heap in use (default 100)\n"
+    "  --max-growth F         largest allowed growth of the heap, its last fifth of samples against\n"
+    "                         its second (default 0.05)\n"
+    "  --kills N              kill a saving game N times instead of soaking\n"
+    "  --data-dir DIR         the data folders go here (default: a new folder under the system's temp)\n"
+    "  --play-until-killed FD one round of the kills: play on DIR, telling FD every record saved\n";
 
 template <class T>
 std::optional<T> Number(const std::string& text) {
@@ -52,12 +60,6 @@ std::optional<std::vector<long long>> NumberList(const std::string& text) {
     return out;
 }
 
-std::string Fixed(double v, int digits) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%.*f", digits, v);
-    return t;
-}
-
 std::string NewDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "marrowfen-soak-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return {};
@@ -71,32 +73,39 @@ int Usage(const std::string& why) {
 
 void PrintSoak(const soak::SoakResult& r, const std::string& dataDir) {
     std::printf("soak: data %s\n", dataDir.c_str());
-    std::printf("soak: test groups:");
-    for (const auto& [key, value] : r.testGroups)
-        std::printf(" %s=%s", key.c_str(), value.empty() ? "<absent>" : value.substr(0, 40).c_str());
-    std::printf("\n");
-    std::printf("soak: %lld levels (%lld won, %lld won by hand), level number %lld, %lld frames, %.0f s played, "
-                "%.1f s wall\n",
-                r.levels, r.won, r.forcedEnds, r.lastLevelIndex, r.frames, r.virtualSeconds, r.wallSeconds);
-    for (const auto& [path, n] : r.forcedByTemplate) std::printf("soak:   won by hand: %s x%lld\n", path.c_str(), n);
+    for (size_t i = 0; i < r.installs.size(); ++i) {
+        const soak::InstallSummary& in = r.installs[i];
+        std::printf("soak: install %zu: %lld levels of list %s; test groups:", i + 1, in.levels, in.listA ? "A" : "B");
+        for (const auto& [key, value] : in.testGroups)
+            std::printf(" %s=%s", key.c_str(), value.empty() ? "<absent>" : value.substr(0, 40).c_str());
+        std::printf("\n");
+    }
+    std::printf("soak: %lld levels (%lld won), levels started by list:", r.levels, r.won);
+    for (const auto& [list, n] : r.levelsByList) std::printf(" %s %lld", list == "0" ? "first" : list.c_str(), n);
+    std::printf("; %lld frames, %.0f s played, %.1f s wall\n", r.frames, r.virtualSeconds, r.wallSeconds);
     std::printf("soak: %lld pauses, %lld random taps, %lld reward presses, %lld surprise claims, %lld declines, "
                 "%lld ads shown, %lld closed early, %d display failures\n",
                 r.pauses, r.chaos.taps, r.chaos.rewardPresses, r.chaos.surpriseClaims, r.chaos.surpriseDeclines,
                 r.chaos.adsShown, r.chaos.earlyCloses, r.displayFailures);
-    for (const auto& m : r.memory)
-        std::printf("soak: memory at level %lld: peak rss %.1f MB, rss %.1f MB, heap %.2f MB (sqlite %.2f MB), "
-                    "%zu scene objects\n",
-                    m.level, m.peakRssKb / 1024.0, m.rssKb / 1024.0, m.heapBytes / 1048576.0,
-                    static_cast<double>(m.sqliteBytes) / 1048576.0, m.sceneObjects);
+    if (!r.memory.empty()) {
+        auto [low, high] = std::minmax_element(r.memory.begin(), r.memory.end(),
+                                               [](const auto& a, const auto& b) { return a.heapBytes < b.heapBytes; });
+        std::printf("soak: %zu heap samples, from level %lld to %lld: %.2f to %.2f MB in use (first %.2f, last %.2f); "
+                    "growth %.2f %% (last fifth against the second); peak rss %.1f MB\n",
+                    r.memory.size(), r.memory.front().level, r.memory.back().level, low->heapBytes / 1048576.0,
+                    high->heapBytes / 1048576.0, r.memory.front().heapBytes / 1048576.0,
+                    r.memory.back().heapBytes / 1048576.0, r.heapGrowth * 100, r.memory.back().peakRssKb / 1024.0);
+    }
     std::printf("soak: %lld warnings; error lines:\n", r.warnings);
     for (const auto& [text, n] : r.errorLines) std::printf("soak:   %6lld x %s\n", n, text.c_str());
     for (const auto& f : r.failures) std::printf("soak: FAILED: %s\n", f.c_str());
 }
 
-const soak::MemorySample* SampleAt(const soak::SoakResult& r, long long level) {
-    for (const auto& m : r.memory)
-        if (m.level == level) return &m;
-    return nullptr;
+// This program's own path, which each kill round starts again.
+std::string SelfPath() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
 }
 
 }  // namespace
@@ -104,9 +113,8 @@ const soak::MemorySample* SampleAt(const soak::SoakResult& r, long long level) {
 int main(int argc, char** argv) {
     soak::SoakSettings settings;
     std::optional<int> kills;
-    std::optional<std::vector<long long>> memoryAt;
+    std::optional<int> playUntilKilled;
     std::optional<std::pair<int, int>> killWindow;
-    double maxGrowth = 0.05;
     std::string dataDir;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
@@ -127,13 +135,22 @@ int main(int argc, char** argv) {
             if (good) settings.seed = *n;
         } else if (flag == "--data-dir") {
             dataDir = value;
-        } else if (flag == "--memory-at") {
-            memoryAt = NumberList(value);
-            good = memoryAt && memoryAt->size() == 2 && memoryAt->front() < memoryAt->back();
+        } else if (flag == "--levels-per-install") {
+            auto n = Number<long long>(value);
+            good = n && *n > 0;
+            if (good) settings.levelsPerInstall = *n;
+        } else if (flag == "--memory-every") {
+            auto n = Number<long long>(value);
+            good = n && *n >= 0;
+            if (good) settings.memoryEvery = *n;
         } else if (flag == "--max-growth") {
             auto n = Number<double>(value);
             good = n && *n >= 0;
-            if (good) maxGrowth = *n;
+            if (good) settings.maxHeapGrowth = *n;
+        } else if (flag == "--play-until-killed") {
+            auto n = Number<int>(value);
+            good = n && *n >= 0;
+            if (good) playUntilKilled = *n;
         } else if (flag == "--ad-fill" || flag == "--display-failure") {
             auto n = Number<float>(value);
             good = n && *n >= 0 && *n <= 1;
@@ -159,6 +176,10 @@ int main(int argc, char** argv) {
         }
         if (!good) return Usage("bad value '" + value + "' for " + flag);
     }
+    if (playUntilKilled) {
+        if (dataDir.empty()) return Usage("--play-until-killed needs --data-dir");
+        return soak::KillRounds::PlayUntilKilled(dataDir, settings.seed, *playUntilKilled);
+    }
     if (dataDir.empty()) dataDir = NewDataDir();
     if (dataDir.empty()) return Usage("cannot make a data folder under the temp folder");
 
@@ -167,14 +188,18 @@ int main(int argc, char** argv) {
         k.dataDir = dataDir;
         k.seed = settings.seed;
         k.kills = *kills;
+        k.childExe = SelfPath();
         if (killWindow) std::tie(k.minMillis, k.maxMillis) = *killWindow;
         soak::KillResult r = soak::KillRounds(k).Run();
         std::printf("kills: data %s\n", dataDir.c_str());
-        std::printf("kills: %d kills in %.1f s; %lld saves begun, in %d rounds; the file held the last save %d times "
-                    "and the one before %d times; level number %d at the end\n",
+        std::printf("kills: %d kills in %.1f s; %lld saves begun, in %d rounds; the file held the last record saved %d "
+                    "times and the one before %d times (every member compared); level number %d at the end\n",
                     r.kills, r.wallSeconds, r.savesBegun, r.savedInRound, r.fileIsLastSave, r.fileIsSaveBefore,
                     r.lastLevelIndex);
-        std::printf("kills: %d temporary files left in the data folder", r.leftoverFiles);
+        std::printf("kills: %d other JSON files parsed, %d analytics integrity checks passed; %d temporary files left "
+                    "by kills, %d of them gone after the next start\n",
+                    r.jsonFilesChecked, r.analyticsChecked, r.temporariesLeft, r.temporariesCleared);
+        std::printf("kills: %d temporary files in the data folder at the end", r.leftoverFiles);
         for (const auto& n : r.leftoverNames) std::printf(" %s", n.c_str());
         std::printf("\n");
         for (const auto& f : r.failures) std::printf("kills: FAILED: %s\n", f.c_str());
@@ -182,22 +207,8 @@ int main(int argc, char** argv) {
     }
 
     settings.dataDir = dataDir;
-    settings.memoryAt = memoryAt.value_or(std::vector<long long>{std::min(1000LL, settings.levels), settings.levels});
     soak::SoakResult r = soak::SoakRun(settings).Run();
     PrintSoak(r, dataDir);
-    bool ok = r.ok;
-    const soak::MemorySample* from = SampleAt(r, settings.memoryAt.front());
-    const soak::MemorySample* to = SampleAt(r, settings.memoryAt.back());
-    if (from && to && from != to && from->peakRssKb > 0) {
-        double growth = static_cast<double>(to->peakRssKb) / static_cast<double>(from->peakRssKb) - 1.0;
-        std::printf("soak: peak rss at level %lld %.1f MB, at level %lld %.1f MB: growth %s %%, ratio %s (allowed %s %%)\n",
-                    from->level, from->peakRssKb / 1024.0, to->level, to->peakRssKb / 1024.0,
-                    Fixed(growth * 100, 2).c_str(), Fixed(1.0 + growth, 4).c_str(), Fixed(maxGrowth * 100, 1).c_str());
-        if (growth > maxGrowth) {
-            std::printf("soak: FAILED: peak memory grew by more than allowed\n");
-            ok = false;
-        }
-    }
-    std::printf("soak: %s\n", ok ? "passed" : "FAILED");
-    return ok ? 0 : 1;
+    std::printf("soak: %s\n", r.ok ? "passed" : "FAILED");
+    return r.ok ? 0 : 1;
 }

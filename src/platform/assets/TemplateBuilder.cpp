@@ -14,6 +14,10 @@ const std::set<std::string, std::less<>> kNodeKeys = {"name", "id", "tag", "acti
 const std::set<std::string, std::less<>> kOverrideKeys = {"path", "name", "tag", "active", "position",
                                                           "rotation", "scale", "components"};
 
+// A file written by a tool says so in this member of its root object, e.g.
+//   { "generated": "written by tools/content/make_levels.py: ...", "name": "Level-01", ... }
+constexpr const char* kGeneratedKey = "generated";
+
 std::string Join(const std::string& pointer, const std::string& step) { return pointer + "/" + step; }
 
 // Every walk over an object tree recurses (building, waking, cloning, destroying), so a file
@@ -90,8 +94,15 @@ SceneObject* TemplateBuilder::BuildNode(const Json& node, const std::string& fil
         Fail(file, pointer, "objects are nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         return nullptr;
     }
-    for (const auto& [key, _] : node.items())
-        if (!kNodeKeys.count(key)) Fail(file, Join(pointer, key), "unknown member \"" + key + "\" of an object node");
+    for (const auto& [key, value] : node.items()) {
+        if (kNodeKeys.count(key)) continue;
+        // The root of a file may say which tool wrote it; the note changes nothing.
+        if (key == kGeneratedKey && pointer.empty()) {
+            if (!value.is_string()) Fail(file, Join(pointer, key), "the generated note is a string, got " + JsonKind(value));
+            continue;
+        }
+        Fail(file, Join(pointer, key), "unknown member \"" + key + "\" of an object node");
+    }
     if (node.contains("template")) return BuildNested(node, file, pointer, parent, scope);
     if (node.contains("overrides")) Fail(file, Join(pointer, "overrides"), "only a nested template has overrides");
 

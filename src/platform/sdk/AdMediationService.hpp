@@ -1,27 +1,14 @@
 #pragma once
-// Carries the ad-mediation SDK of this run on the engine, so that the game's ad adapter finds it
-// through the engine instead of a global:
+// The ad-mediation SDK of this run on the engine, for the game's ad adapter:
 //   engine.AddModule<AdMediationService>(std::make_unique<HouseAdNetwork>(engine, settings));
-#include <memory>
-
-#include "platform/core/Engine.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
+#include "platform/sdk/SdkHolder.hpp"
 
 namespace mf {
 
-class AdMediationService : public EngineModule {
+class AdMediationService final : public SdkHolder<AdMediationService, AdMediationSdk> {
 public:
-    explicit AdMediationService(std::unique_ptr<AdMediationSdk> sdk) : sdk_(std::move(sdk)) {}
-    AdMediationSdk* sdk() const { return sdk_.get(); }
-
-    // The engine's ad-mediation SDK, or null when none was put on it.
-    static AdMediationSdk* Find(const Engine& engine) {
-        auto* service = engine.FindModule<AdMediationService>();
-        return service ? service->sdk() : nullptr;
-    }
-
-private:
-    std::unique_ptr<AdMediationSdk> sdk_;
+    using SdkHolder::SdkHolder;
 };
 
 }  // namespace mf
