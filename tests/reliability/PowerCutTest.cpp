@@ -48,9 +48,10 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 int RunGame(const fs::path& dataDir, const fs::path& logFile, const std::string& length, const std::string& env = "") {
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     std::ostringstream cmd;
-    // The recorder comes before the sanitizers' runtime when the game is built with them.
+    // The recorder comes before the sanitizers' runtime when the game is built with them. The bot
+    // only races (--autoplay-rewards never): its reward ads would stop the game's time mid-run.
     cmd << "ASAN_OPTIONS=" << Quote(asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0")
-        << " SDL_AUDIODRIVER=dummy " << env << " " << Quote(MARROWFEN_EXE) << " --headless --seed 11 --autoplay "
+        << " SDL_AUDIODRIVER=dummy " << env << " " << Quote(MARROWFEN_EXE) << " --headless --seed 11 --autoplay --autoplay-rewards never "
         << length << " --data-dir " << Quote(dataDir.string()) << " --log-file " << Quote(logFile.string())
         << " >/dev/null 2>&1";
     int status = std::system(cmd.str().c_str());
