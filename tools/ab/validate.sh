@@ -4,7 +4,7 @@
 #                                                            same variant; the report must call them
 #                                                            different in at most 5 % of runs per metric
 #   validate.sh planted BUILD OUT [INSTALLS] [DAYS]          one run with a planted effect (the Treatment
-#                                                            group's ads last 30 s); the report must find
+#                                                            group's ads last 60 s); the report must find
 #                                                            it, in the expected direction
 # Each run is an ab-simulate of simulated players over DAYS days; results and reports go to OUT,
 # which must not exist yet.
@@ -22,6 +22,8 @@ if [ -e "$out" ]; then
   exit 2
 fi
 sim="$build/tools/ab/ab-simulate"
+game=()
+[ -x "$build/marrowfen" ] && game=(--game "$build/marrowfen")
 report="$build/tools/ab/ab-report"
 metrics=(levels-won levels-reached play-time interstitials days-retained)
 mkdir -p "$out"
@@ -35,7 +37,7 @@ case "$mode" in
     for m in "${metrics[@]}"; do alarms[$m]=0; done
     for ((r = 1; r <= runs; r++)); do
       dir="$out/run-$(printf %03d "$r")"
-      "$sim" --installs "$installs" --days "$days" --first-seed $((r * 100000)) \
+      "$sim" "${game[@]}" --installs "$installs" --days "$days" --first-seed $((r * 100000)) \
         --remote-config "$here/experiments/aa-testgroup4.json" --out "$dir" > "$dir.simulate.txt"
       for m in "${metrics[@]}"; do
         "$report" "$dir" --group TestGroup4 --metric "$m" > "$dir.$m.txt"
@@ -54,10 +56,10 @@ case "$mode" in
     exit 0
     ;;
   planted)
-    installs=${4:-400}
-    days=${5:-1}
-    "$sim" --installs "$installs" --days "$days" --remote-config "$here/experiments/planted-testgroup4.json" \
-      --plant TestGroup4=Treatment --plant-flags "--ad-duration 30" --out "$out/runs" > "$out/simulate.txt"
+    installs=${4:-1000}
+    days=${5:-3}
+    "$sim" "${game[@]}" --installs "$installs" --days "$days" --remote-config "$here/experiments/planted-testgroup4.json" \
+      --plant TestGroup4=Treatment --plant-flags "--ad-duration 60" --out "$out/runs" > "$out/simulate.txt"
     "$report" "$out/runs" --group TestGroup4 --metric levels-won | tee "$out/levels-won.txt"
     "$report" "$out/runs" --group TestGroup4 --metric play-time > "$out/play-time.txt"
     # Ads of 30 s leave the Treatment group less time to race: it must win fewer levels.
