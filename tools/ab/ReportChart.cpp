@@ -127,6 +127,10 @@ std::string DotPiles(const GroupSummary& group, double cx, double columnWidth, c
         largest = std::max(largest, last - first + 1);
         first = last + 1;
     }
+    size_t distinct = 0;
+    for (size_t i = 0; i < group.values.size(); ++i) distinct += i == 0 || group.values[i] != group.values[i - 1];
+    // Shares are written beside the piles only while they are few enough to read.
+    const bool labelPiles = distinct <= 12;
     const double maxHalf = columnWidth * 0.36;
     const double dotRadius = group.values.size() > 300 ? 1.6 : group.values.size() > 60 ? 2.2 : 3;
     for (size_t first = 0; first < group.values.size();) {
@@ -139,10 +143,18 @@ std::string DotPiles(const GroupSummary& group, double cx, double columnWidth, c
             svg += Circle(cx + jitter.Next() * 2 * half, vy + jitter.Next() * std::min(unitHeight * 0.3, 10.0), dotRadius,
                           "fill=\"" + color + "\" fill-opacity=\"0.55\"");
         const double share = 100.0 * static_cast<double>(count) / static_cast<double>(group.values.size());
-        if (share >= 5)
+        if (labelPiles && share >= 5)
             svg += Text(cx + half + 6, vy + 4, std::to_string(count) + " (" + Num(share, 0) + "%)",
                         "font-size=\"11\" fill=\"#333\"");
         first = last + 1;
+    }
+    // Many values: the quartiles as an outline over the dots, so the spread reads at a glance.
+    if (!labelPiles) {
+        const BoxStats s = BoxStats::Of(group.values);
+        const double half = BOX_WIDTH / 2;
+        svg += "<rect x=\"" + Num(cx - half, 1) + "\" y=\"" + Num(y(s.q3), 1) + "\" width=\"" + Num(BOX_WIDTH, 1) +
+               "\" height=\"" + Num(std::max(y(s.q1) - y(s.q3), 1.0), 1) + "\" fill=\"none\" stroke=\"black\"/>\n";
+        svg += Line(cx - half, y(s.median), cx + half, y(s.median), "stroke=\"black\" stroke-width=\"3\"");
     }
     return svg;
 }
@@ -200,7 +212,8 @@ std::string ReportChart::Svg(const AbReport& report) {
     }
     // A little room, so that boxes and piles at the extremes do not sit on the frame.
     const double pad = (hi - lo) * 0.08;
-    lo -= pad;
+    // Counts never go below 0: no room is made under a 0.
+    lo = report.countMetric && lo >= 0 ? std::max(0.0, lo - pad) : lo - pad;
     hi += pad;
     const double step = report.countMetric ? std::max(1.0, TickStep(hi - lo)) : TickStep(hi - lo);
     lo = std::floor(lo / step) * step;
