@@ -1,6 +1,8 @@
 #include "app/AutoPlay.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cctype>
 #include <cstdio>
 #include <limits>
@@ -45,6 +47,16 @@ const bool rewardsFlagRegistered = mf::HostExtensions::AddFlag(
                                                    " takes help, always or never, not '" + v + "'";
      }});
 
+const bool levelsFlagRegistered = mf::HostExtensions::AddFlag(
+    {AutoPlay::LEVELS_FLAG, "N", "autoplay this many levels, print a summary and end the run",
+     [](const std::string& v) {
+         int n = 0;
+         auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+         return res.ec == std::errc() && res.ptr == v.data() + v.size() && n > 0
+                    ? std::string()
+                    : std::string(AutoPlay::LEVELS_FLAG) + " takes a number of levels from 1, not '" + v + "'";
+     }});
+
 bool SameLetter(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
@@ -77,10 +89,13 @@ void AutoPlay::AddIfAsked(mf::Engine& engine, const mf::HostOptions& o) {
     if (engine.FindModule<AutoPlay>()) return;
     auto name = o.Value(POLICY_FLAG);
     auto rewards = o.Value(REWARDS_FLAG);
-    if (!name && !rewards && !o.Has(FLAG)) return;
-    engine.AddModule<AutoPlay>(name ? ParsePolicy(*name).value_or(Policy::Bot) : Policy::Bot,
-                               rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
-                                       : PanelPlayer::Rewards::Help);
+    auto levels = o.Value(LEVELS_FLAG);
+    if (!name && !rewards && !levels && !o.Has(FLAG) && !PlayStyle::Given(o)) return;
+    auto& bot = engine.AddModule<AutoPlay>(name ? ParsePolicy(*name).value_or(Policy::Bot) : Policy::Bot,
+                                           rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
+                                                   : PanelPlayer::Rewards::Help);
+    bot.SetStyle(PlayStyle::FromOptions(o));
+    if (levels) bot.EndAfterLevels(std::atoi(levels->c_str()));
     // The bot closes the ad cards itself, as a player would.
     if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(mf::AdMediationService::Find(engine)))
         house->SetClosedByPlayer(true);
@@ -173,6 +188,12 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
     if (raceBlocked_ > 0) line += ", " + std::to_string(raceBlocked_) + " the keys did not take";
     line += ")";
     output(line);
+    const bool won = gm && !gm->lose;
+    won_ += won;
+    fastest_ = levelsFinished_ == 1 ? raceSeconds_ : std::min(fastest_, raceSeconds_);
+    slowest_ = std::max(slowest_, raceSeconds_);
+    totalSeconds_ += raceSeconds_;
+    lastFinishAt_ = engine.time().unscaledTime;
     if (onFinish)
         onFinish(Finish{gm && !gm->lose, raceSeconds_, raceTaps_, raceBlocked_, played ? played->path : std::string(),
                         gm ? gm->level() : -1});
@@ -207,7 +228,33 @@ void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& lett
                          check.Describe());
 }
 
+std::string AutoPlay::Summary(mf::Engine& engine) const {
+    char text[256];
+    const int lost = levelsFinished_ - won_;
+    std::snprintf(text, sizeof text, "autoplay: %d %s played, %d won, %d lost; races %.2f to %.2f s, %.2f s on average",
+                  levelsFinished_, levelsFinished_ == 1 ? "level" : "levels", won_, lost, fastest_, slowest_,
+                  levelsFinished_ > 0 ? totalSeconds_ / static_cast<float>(levelsFinished_) : 0.0f);
+    std::string line = text;
+    mf::SceneObject* o = engine.scene().Find("GameManager");
+    GameManager* gm = o ? o->GetComponent<GameManager>() : nullptr;
+    if (gm) line += "; level number " + std::to_string(gm->level());
+    line += "; save folder " + engine.application().persistentDataPath;
+    return line;
+}
+
+void AutoPlay::EndWhenDone(mf::Engine& engine) {
+    if (ended_ || levelLimit_ <= 0 || levelsFinished_ < levelLimit_ || racing_) return;
+    mf::SceneObject* next = engine.scene().Find("Player");
+    const bool nextShows = next && next->GetComponent<PlayerObj>();
+    if (!nextShows && engine.time().unscaledTime - lastFinishAt_ < QUIT_WAIT_SECONDS) return;
+    ended_ = true;
+    output(Summary(engine));
+    engine.RequestQuit();
+}
+
 void AutoPlay::OnFrameStart(mf::Engine& engine) {
+    EndWhenDone(engine);
+    if (ended_) return;
     const bool screenUp = panels_.Play(engine);
     PlayerObj* racer = racer_.Get();
     if (racing_ && (!racer || racer->IsDestroyPending())) {
@@ -288,13 +335,24 @@ void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
     }
     const std::string& letters = TryOrder(water);
     std::string want(1, letters[spare_ % letters.size()]);
+    // A player of less than full skill takes a random letter for some of the bot's choices,
+    // and keeps it until the bot's choice changes (the next stretch, or stuck again).
+    if (style_.letterSkill < 1 && want != botWant_) {
+        botWant_ = want;
+        styledWant_ = engine.random().Value() < style_.letterSkill
+                          ? want
+                          : std::string(1, static_cast<char>('A' + engine.random().Range(0, 26)));
+    }
+    if (style_.letterSkill < 1) want = styledWant_;
     if (SameLetter(racer.currentAlphabet->name(), want)) {
         pending_.clear();
         return;
     }
     if (pending_ != want) {
         pending_ = want;
-        tapAt_ = now + engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS);
+        tapAt_ = now + (style_.reactionSeconds
+                            ? style_.ReactionDelay(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS, engine.random().Value())
+                            : engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS));
         return;
     }
     if (now >= tapAt_) {

@@ -49,6 +49,10 @@ public:
     static constexpr const char* FLAG = "--autoplay";
     static constexpr const char* POLICY_FLAG = "--autoplay-policy";
     static constexpr const char* REWARDS_FLAG = "--autoplay-rewards";
+    static constexpr const char* LEVELS_FLAG = "--autoplay-levels";
+    // After the last of --autoplay-levels, the run ends once the next level is on screen (the
+    // save then holds the result), or this long after that level at the latest.
+    static constexpr double QUIT_WAIT_SECONDS = 60.0;
     static constexpr const char* KEY_CANVAS = "KeyResetCanvas";
     // The letters the bot usually picks: a good roller on land, and its favourites among the
     // letters the water rule lets through (Marrowfen::Utility decides which those are; a
@@ -85,6 +89,11 @@ public:
     static const char* PolicyName(Policy policy);
     Policy policy() const { return policy_; }
     PanelPlayer& panels() { return panels_; }
+    // Plays as one particular player (the A/B tools' simulated players; PlayStyle.hpp).
+    void SetStyle(const PlayStyle& style) {
+        style_ = style;
+        panels_.SetStyle(style);
+    }
     const PanelPlayer& panels() const { return panels_; }
 
     // The letters the bot tries in water, in order: its favourites the water rule lets through,
@@ -96,6 +105,11 @@ public:
     int taps() const { return taps_; }
     int blockedTaps() const { return blockedTaps_; }
     int levelsFinished() const { return levelsFinished_; }
+    // Ends the run after this many finished levels, with a summary line; 0: never.
+    void EndAfterLevels(int levels) { levelLimit_ = levels; }
+    // "autoplay: 10 levels played, 9 won, 1 lost; races 24.80 to 51.68 s, 34.02 s on average;
+    // level number 9 saved in FOLDER".
+    std::string Summary(mf::Engine& engine) const;
 
     void OnFrameStart(mf::Engine& engine) override;
 
@@ -113,9 +127,13 @@ private:
     // some pieces let only a few shapes through.
     static const std::string& TryOrder(bool water);
     void PlayRandom(mf::Engine& engine, PlayerObj& racer);
+    // Ends the run once the last level asked for has finished and the next one shows.
+    void EndWhenDone(mf::Engine& engine);
 
     Policy policy_;
     PanelPlayer panels_;
+    PlayStyle style_;
+    std::string botWant_, styledWant_;  // with less than full skill: the bot's choice and the player's
 
     mf::Ref<PlayerObj> racer_;
     mf::Ref<mf::SceneObject> racerObject_;
@@ -138,4 +156,9 @@ private:
     int raceBlocked_ = 0;
     int levelsFinished_ = 0;
     double randomTapAt_ = -1;   // game time of the random policy's next tap, or -1: not drawn yet
+    int levelLimit_ = 0;
+    int won_ = 0;
+    float fastest_ = 0, slowest_ = 0, totalSeconds_ = 0;
+    double lastFinishAt_ = 0;   // unscaled time of the last finish
+    bool ended_ = false;
 };

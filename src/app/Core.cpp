@@ -7,6 +7,7 @@
 #include "analytics/TestGroups.hpp"
 #include "app/GdprDialog.hpp"
 #include "services/NotificationManager.hpp"
+#include "app/AdShowLimitSettings.hpp"
 #include "app/HiddenCommandSettings.hpp"
 #include "diagnostics/DebugMenu.hpp"
 #include "diagnostics/FpsView.hpp"
@@ -58,6 +59,13 @@ mf::Routine Core::CoInit() {
     adManager_ = std::make_unique<Orbel::AdManager>(engine(), std::make_unique<Orbel::FirebaseAdAnalyticsSink>(*firebase_));
 
     auto* resources = engine().FindModule<mf::Resources>();
+    if (auto limit = resources ? resources->LoadSettings<AdShowLimitSettings>(AD_SHOW_LIMIT_SETTINGS) : nullptr) {
+        if (limit->IsValid())
+            adShowLimitSeconds_ = limit->seconds;
+        else
+            mf::Log::Warning(std::string("Core: the ad show limit in ") + AD_SHOW_LIMIT_SETTINGS + " is not a time; " +
+                             std::to_string(adShowLimitSeconds_) + " s is used");
+    }
     Orbel::SecretConfig keys = resources ? Orbel::SecretConfig::Load(*resources) : Orbel::SecretConfig{};
     // The Android unit ids on every platform.
     adManager_->Initialize(keys.maxSdkKey.value_or(""), keys.maxInterstitialAdUnitIdAndroid.value_or(""),
@@ -118,6 +126,31 @@ void Core::Update() {
         adManager_->StartBanner();
     }
     adManager_->Update();
+    AbandonStalledShow();
+}
+
+void Core::AbandonStalledShow() {
+    using State = Orbel::AdManager::StateType;
+    const State state = adManager_->State();
+    const auto code = static_cast<int32_t>(state);
+    const bool showing = code >= static_cast<int32_t>(State::WaitingInterstitial) &&
+                         code <= static_cast<int32_t>(State::PlayingRewarded);
+    const bool waiting = state == State::WaitingInterstitial || state == State::WaitingRewarded;
+    const bool wasWaiting = lastAdState_ == static_cast<int32_t>(State::WaitingInterstitial) ||
+                            lastAdState_ == static_cast<int32_t>(State::WaitingRewarded);
+    const double now = time().unscaledTime;
+    // A new request starts the clock; one made by the end of the last show in the same frame
+    // shows as a playing state followed by a waiting one.
+    if (!showing)
+        adShowStartedAt_.reset();
+    else if (!adShowStartedAt_ || (waiting && !wasWaiting))
+        adShowStartedAt_ = now;
+    lastAdState_ = code;
+    if (!adShowStartedAt_ || now - *adShowStartedAt_ < adShowLimitSeconds_) return;
+    mf::Log::Warning("Core: the ad asked for " + std::to_string(static_cast<int>(now - *adShowStartedAt_)) +
+                     " s ago has not ended (" + Orbel::AdManager::StateName(state) + "); it is abandoned");
+    adShowStartedAt_.reset();
+    adManager_->OnTimeout();
 }
 
 void Core::SetEnableFpsView(bool enabled) {

@@ -44,6 +44,8 @@ public:
     static constexpr const char* DEBUG_MENU_TEMPLATE = "Prefabs/DebugMenu";
     // The tap code of the hidden command, kept as a setting rather than in the template.
     static constexpr const char* HIDDEN_COMMAND_SETTINGS = "Settings/HiddenCommand";
+    // How long a shown ad may go without ending before it is abandoned (AdShowLimitSettings).
+    static constexpr const char* AD_SHOW_LIMIT_SETTINGS = "Settings/AdShowLimit";
 
     Core();
     ~Core() override;
@@ -93,12 +95,17 @@ private:
     // time; on giving up logs `warning` and returns.
     mf::Routine WaitWithLimit(std::function<bool()> pending, std::string warning);
     bool SdkReady() const;
+    // Abandons, through the ad manager's OnTimeout, a show that has not ended within the limit.
+    void AbandonStalledShow();
 
     std::unique_ptr<Orbel::SaveData> saveData_;
     std::unique_ptr<Orbel::FileWriter> fileWriter_;
     std::unique_ptr<Orbel::FirebaseWrapper> firebase_;
     std::unique_ptr<Orbel::AdManager> adManager_;
     bool _adStarted = false;
+    float adShowLimitSeconds_ = 60.0f;
+    std::optional<double> adShowStartedAt_;  // unscaled time of the request in flight
+    int32_t lastAdState_ = 0;
     mf::Ref<GdprDialog> gdprDialog_;
     mf::Ref<Orbel::DebugMenu> _debugMenu;
 };

@@ -1,5 +1,6 @@
 #include "app/EngineModules.hpp"
 
+#include "app/AutoPlay.hpp"
 #include "app/GameReport.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/audio/AsyncResourceLoader.hpp"
@@ -11,6 +12,7 @@
 #include "platform/host/HostOptions.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/input/KeyboardInput.hpp"
+#include "platform/input/TappablePaths.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/TextureReadback.hpp"
 #include "platform/render/VirtualCamera.hpp"
@@ -25,7 +27,6 @@
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
-#include "app/AutoPlay.hpp"
 #include "services/HouseAdLocalization.hpp"
 #include "services/LocalizationManager.hpp"
 #include "services/VibrationSetup.hpp"
@@ -114,6 +115,8 @@ const std::vector<EngineModules::Row> TABLE = {
      [](Engine& e, const HostOptions& o) {
          if (auto path = o.Value("--report")) e.AddModule<GameReport>(*path);
      }},
+    // The list of what a tap can work on the screen (--tappable-paths FRAME).
+    {"TappablePaths", Scope::Game, [](Engine& e, const HostOptions& o) { mf::TappablePaths::AddIfAsked(e, o); }},
     // The bot (--autoplay, --autoplay-policy), last, so it sees the engine a player would.
     {"AutoPlay", Scope::Game, [](Engine& e, const HostOptions& o) { AutoPlay::AddIfAsked(e, o); }},
 };

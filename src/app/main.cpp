@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.logFile && !mf::Log::OpenFile(*options.logFile)) return 2;
+    if (options.quiet) mf::Log::SetStderr(false);
 #ifdef __EMSCRIPTEN__
     // In a web page main returns at once and the browser runs the frames; the log stays open.
     if (!options.headless) return mf::WebHost::Run(options, EngineModules::AddGame);

@@ -57,7 +57,7 @@ void CupLabels::Rebuild(mf::SceneObject* goal) {
     }
 }
 
-bool CupLabels::Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float top) {
+bool CupLabels::Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float room, float top) {
     mf::Camera* camera = mf::Camera::Main(gameObject().scene());
     bool shows = false;
     mf::Vector3 at;
@@ -65,7 +65,7 @@ bool CupLabels::Place(mf::SceneObject& object, mf::Vector3 world, bool withinRan
         at = camera->WorldToScreenPoint(world);
         // Inside the safe area, with room for half a label's width at the sides.
         const mf::PixelRect area = application().SafeArea();
-        const float side = EDGE_ROOM * static_cast<float>(area.width);
+        const float side = room * static_cast<float>(area.width);
         shows = at.z > 0 && (!withinRange || at.z <= _range) && at.x >= static_cast<float>(area.x) + side &&
                 at.x <= static_cast<float>(area.x + area.width) - side && at.y >= static_cast<float>(area.y) &&
                 at.y <= static_cast<float>(area.y + area.height);
@@ -93,9 +93,9 @@ void CupLabels::LateUpdate() {
             if (label->activeSelf()) label->SetActive(false);
             continue;
         }
-        Place(*label, cup->transform().position() + mf::Vector3{0, _lift, 0}, true);
+        Place(*label, cup->transform().position() + mf::Vector3{0, _lift, 0}, true, LABEL_ROOM);
     }
-    if (mf::Text* t = _payoutText.Get(); t && paying_) Place(t->gameObject(), payoutAt_, false, _payoutTop);
+    if (mf::Text* t = _payoutText.Get(); t && paying_) Place(t->gameObject(), payoutAt_, false, PAYOUT_ROOM, _payoutTop);
 }
 
 void CupLabels::OnDestroy() { labels_.clear(); }

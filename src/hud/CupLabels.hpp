@@ -51,12 +51,13 @@ private:
     void Rebuild(mf::SceneObject* goal);
     void Clear();
     // Moves `object` to where `world` shows; false (and hidden) when it does not show.
-    bool Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float top = 1);
+    bool Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float room, float top = 1);
 
     static constexpr long long SEARCH_FRAMES = 15;
     // A label is shown only this fraction of the safe area's width in from its sides, so that
-    // the whole label fits (the widest, the payout, is 500 of the 1080 reference units).
-    static constexpr float EDGE_ROOM = 0.24f;
+    // the whole of it fits: half a cup label (260 of the 1080 reference units), half the payout (500).
+    static constexpr float LABEL_ROOM = 0.13f;
+    static constexpr float PAYOUT_ROOM = 0.24f;
 
     mf::Ref<mf::SceneObject> goal_;
     std::vector<Label> labels_;

@@ -120,6 +120,17 @@ TEST_F(EndToEndTest, WonLevelsAdvanceAndTheNextStartResumesThere) {
     EXPECT_EQ(resumed[0]["level"], saved);
 }
 
+TEST_F(EndToEndTest, AnAdWhoseEndIsNeverReportedIsAbandonedAndTheGameGoesOn) {
+    // Every ad closes without telling the game: each after-level ad is abandoned at the limit
+    // of Settings/AdShowLimit (60 s), and the next level loads.
+    ASSERT_EQ(run.Run(400, {"--autoplay", "--ad-drop-hidden", "1"}), 0);
+    auto created = run.Rows("level_created");
+    ASSERT_GE(created.size(), 3u) << run.Log();
+    EXPECT_GE(run.Save()["levelIndex"].get<int>(), 2);
+    EXPECT_TRUE(run.LogHas("has not ended (PlayingInterstitial); it is abandoned"));
+    EXPECT_TRUE(run.LogHas("AdManager: OnTimeout state=PlayingInterstitial"));
+}
+
 TEST_F(EndToEndTest, ALostLevelIsPlayedAgain) {
     // A player who keeps the letter O, which water slows hardest, loses to the rival.
     auto script = root / "o.txt";

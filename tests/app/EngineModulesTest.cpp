@@ -71,7 +71,8 @@ protected:
     // Options of a headless run that asks for every optional row.
     mf::HostOptions Options() {
         auto o = mf::CommandLine::Parse(
-            {"--headless", "--data-dir", data.str(), "--report", (data / "report.jsonl").string(), "--autoplay"});
+            {"--headless", "--data-dir", data.str(), "--report", (data / "report.jsonl").string(), "--autoplay",
+             "--tappable-paths", "1"});
         EXPECT_TRUE(o) << o.error().message;
         return o ? *o : mf::HostOptions{};
     }

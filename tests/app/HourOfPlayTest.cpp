@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShippedGame.hpp"
+#include "diagnostics/StallWatchdog.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/ui/TapCheck.hpp"
 
@@ -22,8 +23,6 @@ constexpr int LEVELS_AT_LEAST = 15;
 constexpr double PLAY_SECONDS = 3600;
 constexpr int LEVELS_AT_LEAST = 60;
 #endif
-// No level of the game lasts this long; one that does has stopped the game.
-constexpr double LEVEL_LIMIT_SECONDS = 300;
 constexpr int SEED = 1;
 
 class HourOfPlayTest : public ShippedGame {};
@@ -33,6 +32,9 @@ TEST_F(HourOfPlayTest, TheBotPassesEveryScreenAndTheKeysAreTappableInEveryLevel)
     std::vector<AutoPlay::Finish> finishes;
     bot->onFinish = [&](const AutoPlay::Finish& f) { finishes.push_back(f); };
     Storage& storage = *engine.FindModule<Storage>();
+    // A level that never ends, or a screen nobody can answer, fails the run with its level, its
+    // screen and the seed.
+    auto& watchdog = engine.AddModule<Orbel::StallWatchdog>();
 
     Ref<SceneObject> level;
     int levelNumber = -1, levels = 0, wins = 0, jumpLevels = 0, jumpsThenChecked = 0;
@@ -76,10 +78,8 @@ TEST_F(HourOfPlayTest, TheBotPassesEveryScreenAndTheKeysAreTappableInEveryLevel)
                                            ": the key " + c + " " + (key ? check.Describe() : "is missing"));
                 }
             }
-            if (levelNumber >= 0 && now() - levelSince > LEVEL_LIMIT_SECONDS) {
-                failures.push_back("level " + std::to_string(levelNumber) + " has not ended after " +
-                                   std::to_string(static_cast<int>(LEVEL_LIMIT_SECONDS)) + " s; the screen shows " +
-                                   PanelPlayer::ScreenName(engine) + "; seed " + std::to_string(SEED));
+            if (watchdog.stalled()) {
+                failures.push_back(watchdog.stall()->ToString());
                 return true;
             }
             return !failures.empty() && failures.size() > 20;
@@ -88,6 +88,7 @@ TEST_F(HourOfPlayTest, TheBotPassesEveryScreenAndTheKeysAreTappableInEveryLevel)
 
     for (const std::string& f : failures) ADD_FAILURE() << f;
     EXPECT_GE(levels, LEVELS_AT_LEAST);
+    EXPECT_GE(watchdog.levelsEnded(), levels) << "the watchdog saw the levels end";
     // One progress line per level; the last level may have ended without its successor yet.
     EXPECT_GE(static_cast<int>(finishes.size()), levels);
     EXPECT_LE(static_cast<int>(finishes.size()), levels + 1);

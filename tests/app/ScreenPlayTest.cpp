@@ -7,6 +7,7 @@
 
 #include "ShippedGame.hpp"
 #include "persistence/SaveData.hpp"
+#include "platform/input/TappablePaths.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace mf::test {
@@ -30,6 +31,12 @@ public:
 
 TEST_F(ScreenPlayTest, TheBotAcceptsTheConsentDialogByTappingIt) {
     ASSERT_TRUE(Start({"--autoplay", "--ad-consent", "applies"}));
+    // What a script writer is shown while the dialog is up: its buttons, and no letter key
+    // behind its black screen.
+    ASSERT_TRUE(PlayUntil([&] { return PanelPlayer::ScreenName(engine) == "consent dialog"; }, 10));
+    const std::string tappable = TappablePaths::Report(engine);
+    EXPECT_NE(tappable.find("tappable: " + std::string(PanelPlayer::CONSENT_ACCEPT) + " at "), std::string::npos) << tappable;
+    EXPECT_EQ(tappable.find("Key-A"), std::string::npos) << tappable;
     ASSERT_TRUE(PlayUntil([&] { return LevelNumber() == 0; }, 30));
     EXPECT_EQ(bot->panels().counts().consentAccepts, 1);
     EXPECT_TRUE(Saved().gdprAccepted);

@@ -1,8 +1,10 @@
 // The game's settings assets load and hold usable values.
 #include <gtest/gtest.h>
 
+#include "app/AdShowLimitSettings.hpp"
 #include "app/HiddenCommandSettings.hpp"
 #include "app/PrivacyPolicySettings.hpp"
+#include "platform/sdk/HouseAdSettings.hpp"
 
 namespace mf::test {
 namespace {
@@ -15,6 +17,11 @@ TEST(SettingsTest, ThePrivacyPageAndTheTapCodeAreSetInTheAssets) {
     auto code = resources.LoadSettings<HiddenCommandSettings>("Settings/HiddenCommand");
     ASSERT_NE(code, nullptr);
     EXPECT_TRUE(code->IsValid());
+    // Longer than any ad the house network shows (15 s at most), or a slow ad would be cut short.
+    auto limit = resources.LoadSettings<AdShowLimitSettings>("Settings/AdShowLimit");
+    ASSERT_NE(limit, nullptr);
+    EXPECT_TRUE(limit->IsValid());
+    EXPECT_GT(limit->seconds, 2 * mf::HouseAdSettings::REWARDED_SECONDS);
 }
 
 TEST(SettingsTest, ATapCodeIsDigitsOneToNineOnly) {

@@ -48,9 +48,10 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 int RunGame(const fs::path& dataDir, const fs::path& logFile, const std::string& length, const std::string& env = "") {
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     std::ostringstream cmd;
-    // The recorder comes before the sanitizers' runtime when the game is built with them.
+    // The recorder comes before the sanitizers' runtime when the game is built with them. The bot
+    // only races (--autoplay-rewards never): its reward ads would stop the game's time mid-run.
     cmd << "ASAN_OPTIONS=" << Quote(asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0")
-        << " SDL_AUDIODRIVER=dummy " << env << " " << Quote(MARROWFEN_EXE) << " --headless --seed 11 --autoplay "
+        << " SDL_AUDIODRIVER=dummy " << env << " " << Quote(MARROWFEN_EXE) << " --headless --seed 11 --autoplay --autoplay-rewards never "
         << length << " --data-dir " << Quote(dataDir.string()) << " --log-file " << Quote(logFile.string())
         << " >/dev/null 2>&1";
     int status = std::system(cmd.str().c_str());
@@ -386,6 +387,16 @@ TEST(PowerCutTest, EveryCutLeavesTheLastOrThePreviousRecordAndTheGameStartsFromI
                         "330 click GameManager/Core/Canvas/DebugMenu/Visible/SoundToggle\n"
                         "340 click GameManager/Core/Canvas/DebugMenu/Visible/CloseButton\n");
     ASSERT_EQ(RunGame(data, dir / "first.txt", "--seconds 40 --input " + Quote(firstScript.string())), 0);
+    // The player comes back a day later: the remote values cached then are too old to answer
+    // from, so the recorded run fetches and rewrites them too (the cache age runs on the wall
+    // clock, and the two runs are only a moment apart).
+    {
+        const fs::path state = data / "remote_config_sdk.json";
+        nlohmann::json doc = nlohmann::json::parse(mf::test::ReadFile(state));
+        for (const char* snapshot : {"fetched", "active"})
+            if (doc.contains(snapshot)) doc[snapshot]["time"] = doc[snapshot]["time"].get<double>() - 86400;
+        mf::test::WriteFile(state, doc.dump(2));
+    }
     const Disk start = ReadFolder(data);
     for (const auto& name : REPLACED) ASSERT_TRUE(start.count(name)) << name << " was not written by the first run";
 
@@ -404,7 +415,7 @@ TEST(PowerCutTest, EveryCutLeavesTheLastOrThePreviousRecordAndTheGameStartsFromI
     mf::test::WriteFile(script, lines);
 
     const fs::path calls = dir / "calls.txt";
-    ASSERT_EQ(RunGame(data, dir / "second.txt", "--seconds 100 --input " + Quote(script.string()),
+    ASSERT_EQ(RunGame(data, dir / "second.txt", "--seconds 200 --input " + Quote(script.string()),
                       "LD_PRELOAD=" + Quote(MARROWFEN_FILE_RECORDER) + " MF_RECORD_DIR=" + Quote(data.string()) +
                           " MF_RECORD_LOG=" + Quote(calls.string()) + " MF_RECORD_SKIP=analytics.db"),
               0);
@@ -415,6 +426,7 @@ TEST(PowerCutTest, EveryCutLeavesTheLastOrThePreviousRecordAndTheGameStartsFromI
     for (const auto& [name, list] : records) {
         bool often = name == "saveData.json" || name == "prefs.json";
         EXPECT_GE(list.size(), often ? 4u : 2u) << name << " was not saved often enough";
+        RecordProperty(name, static_cast<int>(list.size()) - 1);
     }
 
     JournalledDisk disk(start);

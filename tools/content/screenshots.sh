@@ -1,7 +1,10 @@
 #!/bin/sh
-# Screenshots of course mechanics as a player sees them, drawn by the real client into a
-# hidden window on the virtual clock, with the autoplay bot racing: the steps of B/Level-02,
-# the tunnel of B/Level-03, the sweeping bar of B/Level-05 and the bouncer humps of B/Level-07.
+# Screenshots of the game as a player sees it, drawn by the real client into a hidden window on
+# the virtual clock at 540 x 960, with the autoplay bot racing: course mechanics (the steps of
+# B/Level-02, the tunnel of B/Level-03, the sweeping bar of B/Level-05, the bouncer humps of
+# B/Level-07), both racers in the tunnel and in a pool of B/Level-16, the jump goal of B/Level-05
+# over its labelled cups and its payout, the house network's ad in Japanese, and the consent
+# dialog in a 1280 x 720 window.
 #
 #   tools/content/screenshots.sh OUT_DIR
 #
@@ -29,16 +32,19 @@ trap 'rm -rf "$work"' EXIT
 # Every install plays list B, whatever the shipped remote configuration splits.
 printf '%s\n' '{"parameters": {"TestGroup3": {"defaultValue": "LvBundle_B"}}}' >"$work/server.json"
 
-# shot NAME LEVEL_NUMBER FRAME: one client run from a fresh data folder at that level number
-# (level number n plays entry n of the list, B/Level-(n+1)).
+# shot NAME LEVEL_NUMBER FRAME [SCREEN [FLAGS...]]: one client run from a fresh data folder at
+# that level number (level number n plays entry n of the list, B/Level-(n+1)), at SCREEN (default
+# 540x960), with any further flags.
 shot() {
-    name=$1 level=$2 frame=$3
+    name=$1 level=$2 frame=$3 screen=${4:-540x960}
+    shift 3
+    [ $# -gt 0 ] && shift
     rm -rf "$work/data"
     mkdir -p "$work/data"
     printf '{"levelIndex":%d}\n' "$level" >"$work/data/saveData.json"
-    if ! SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$exe" --headless --screen 540x960 --seed 1 --data-dir "$work/data" \
+    if ! SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$exe" --headless --screen "$screen" --seed 1 --data-dir "$work/data" \
         --remote-config "$work/server.json" --autoplay --frames "$frame" \
-        --screenshot "$out/$name.png" --screenshot-frame "$frame" >"$out/$name.log" 2>&1; then
+        --screenshot "$out/$name.png" --screenshot-frame "$frame" "$@" >"$out/$name.log" 2>&1; then
         echo "$0: the client failed for $name; see $out/$name.log" >&2
         exit 1
     fi
@@ -58,3 +64,9 @@ shot steps 1 950
 shot tunnel 2 850
 shot sweep-bar 4 950
 shot bouncers 6 700
+shot race-both 15 1780
+shot water 15 380
+shot jump-cups 4 1610
+shot jump-payout 4 1725
+shot ad-ja 0 1850 540x960 --language ja
+shot consent-1280x720 0 40 1280x720 --ad-consent applies

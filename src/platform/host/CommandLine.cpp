@@ -108,6 +108,8 @@ const std::vector<Flag>& Flags() {
              o.logFile = v;
              return std::string();
          }},
+        {"--quiet", nullptr, "no log lines on the terminal, only in --log-file (progress lines stay)",
+         [](HostOptions& o, const std::string&) { o.quiet = true; return std::string(); }},
         {"--language", "CODE", "system language as a tag: en, ja, zh-Hans, zh-Hant, fr, ...",
          [](HostOptions& o, const std::string& v) {
              if (!SystemLanguageFromTag(v)) return "--language: '" + v + "' is not a language tag we know";

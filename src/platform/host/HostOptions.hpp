@@ -18,6 +18,7 @@ struct HostOptions {
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::optional<std::string> logFile;
+    bool quiet = false;  // no log lines on stderr; the log goes to logFile only
     std::optional<std::string> language;   // a language tag as given
     std::optional<std::string> region;     // ISO 3166, upper case
     bool offline = false;

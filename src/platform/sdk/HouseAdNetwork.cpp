@@ -223,6 +223,12 @@ void HouseAdNetwork::CloseAd() {
     showing_.reset();
     screen_.CloseCard();
     if (ad.kind == AdKind::Rewarded && !ad.rewardGranted) Log::Info("House ad network: rewarded ad closed early, no reward");
+    // A network that loses the event: the game must not wait for it for ever. No draw at the
+    // default rate, so that seeded runs without the flag stay as they were.
+    if (settings_.dropHiddenRate > 0 && Chance(settings_.dropHiddenRate)) {
+        Log::Info("House ad network: the ad is closed and its hidden event is dropped");
+        return;
+    }
     Post(0, [this, ad] { EventsOf(ad.kind).hidden.Invoke(ad.unitId); });
 }
 

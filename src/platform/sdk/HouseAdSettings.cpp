@@ -39,6 +39,7 @@ HouseAdSettings HouseAdSettings::FromOptions(const HostOptions& options) {
     if (auto v = options.Value("--ad-consent")) s.consent = ParseConsent(*v);
     if (auto v = options.Value("--ad-fill")) s.fillRate = ParseFill(*v).value_or(1.0f);
     if (auto v = options.Value("--ad-duration")) s.adDuration = ParseDuration(*v);
+    if (auto v = options.Value("--ad-drop-hidden")) s.dropHiddenRate = ParseFill(*v).value_or(0.0f);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// How the house ad network behaves in this run, from --ad-consent, --ad-fill and --ad-duration.
+// How the house ad network behaves in this run, from --ad-consent, --ad-fill, --ad-duration and
+// --ad-drop-hidden.
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@ struct HouseAdSettings {
     std::optional<ConsentDialogState> consent;  // overrides the state found from the region
     float fillRate = 1.0f;                      // chance that a finished load has an ad
     std::optional<float> adDuration;            // replaces both countdowns
+    float dropHiddenRate = 0.0f;                // chance that a closed ad never reports it (a faulty network)
 
     float InterstitialSeconds() const { return adDuration.value_or(INTERSTITIAL_SECONDS); }
     float RewardedSeconds() const { return adDuration.value_or(REWARDED_SECONDS); }

@@ -34,6 +34,13 @@ const bool durationFlag = HostExtensions::AddFlag(
                                                   : "--ad-duration takes a number of seconds, not '" + v + "'";
      }});
 
+const bool dropHiddenFlag = HostExtensions::AddFlag(
+    {"--ad-drop-hidden", "0..1", "house ad network: share of closed ads whose hidden event is never sent (default 0)",
+     [](const std::string& v) {
+         return HouseAdSettings::ParseFill(v) ? std::string()
+                                              : "--ad-drop-hidden takes a number from 0 to 1, not '" + v + "'";
+     }});
+
 }  // namespace
 
 AdMediationService& HouseAdSetup::AddHouseAds(Engine& engine, const HostOptions& options) {
