@@ -85,16 +85,21 @@ void BM_TwoThousandLevels(benchmark::State& state) {
             return;
         }
         while (game.level() < 0 && !game.stalled()) game.Frame();
-        std::vector<double> wall(LONG_RUN_LEVELS), resident(LONG_RUN_LEVELS);
+        std::vector<double> wall(LONG_RUN_LEVELS), played(LONG_RUN_LEVELS), resident(LONG_RUN_LEVELS),
+            objects(LONG_RUN_LEVELS);
         auto levelStart = Clock::now();
+        double levelGameStart = game.gameSeconds();
         const auto runStart = levelStart;
-        bool played = PlayLevels(game, LONG_RUN_LEVELS, [&](int index) {
+        bool ended = PlayLevels(game, LONG_RUN_LEVELS, [&](int index) {
             auto now = Clock::now();
             wall[index] = Seconds(now - levelStart);
+            played[index] = game.gameSeconds() - levelGameStart;
+            levelGameStart = game.gameSeconds();
             resident[index] = bench::ResidentMegabytes();
+            objects[index] = static_cast<double>(game.engine().scene().ObjectCount());
             levelStart = Clock::now();  // reading the memory is not the level's cost
         });
-        if (!played) {
+        if (!ended) {
             state.SkipWithError(("the levels did not end: " + game.stallText()).c_str());
             return;
         }
@@ -109,8 +114,15 @@ void BM_TwoThousandLevels(benchmark::State& state) {
         state.counters["last100_ms"] = mean(wall, last) * 1e3;
         state.counters["first100_MB"] = mean(resident, 0);
         state.counters["last100_MB"] = mean(resident, last);
-        state.counters["time_ratio"] = mean(wall, last) / mean(wall, 0);
+        state.counters["first100_game_s"] = mean(played, 0);
+        state.counters["last100_game_s"] = mean(played, last);
+        // Levels differ in length: the cost of a level is its wall time per second of game time.
+        state.counters["first100_ms_per_game_s"] = mean(wall, 0) / mean(played, 0) * 1e3;
+        state.counters["last100_ms_per_game_s"] = mean(wall, last) / mean(played, last) * 1e3;
+        state.counters["time_ratio"] = (mean(wall, last) / mean(played, last)) / (mean(wall, 0) / mean(played, 0));
         state.counters["memory_ratio"] = mean(resident, last) / mean(resident, 0);
+        state.counters["first100_objects"] = mean(objects, 0);
+        state.counters["last100_objects"] = mean(objects, last);
     }
 }
 BENCHMARK(BM_TwoThousandLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -42,6 +42,8 @@ def figure(runs, bench, counter):
 ROWS = [
     ("race frame", "BM_RaceFrame", "us_per_frame", "us",
      "bare Bullet step, same level", "BM_BareWorldStep", "us_per_step", "us", ("<=", 1.5)),
+    ("race frame, median", "BM_RaceFrame", "median_us", "us",
+     "bare Bullet step, same level", "BM_BareWorldStep", "us_per_step", "us", None),
     ("shipped levels, x real time", "BM_ShippedLevels", "x_realtime", "x", None, None, None, None, (">=", 3000)),
     ("Save() p99", "BM_SaveBesideInPlaceFsync", "save_p99_us", "us",
      "in-place write + fsync p99", "BM_SaveBesideInPlaceFsync", "inplace_p99_us", "us", ("<=", 2)),
@@ -57,7 +59,11 @@ ROWS = [
     ("window: draw calls a frame", "BM_WindowedRaceFrame/window:0", "draw_calls", "", None, None, None, None, None),
     ("window: triangles a frame", "BM_WindowedRaceFrame/window:0", "triangles", "", None, None, None, None, None),
     ("last 100 of 2,000 levels: ms a level", "BM_TwoThousandLevels", "last100_ms", "ms",
-     "first 100: ms a level", "BM_TwoThousandLevels", "first100_ms", "ms", ("<=", 1.1)),
+     "first 100: ms a level", "BM_TwoThousandLevels", "first100_ms", "ms", None),
+    ("last 100 of 2,000 levels: game s a level", "BM_TwoThousandLevels", "last100_game_s", "s",
+     "first 100: game s a level", "BM_TwoThousandLevels", "first100_game_s", "s", None),
+    ("last 100 of 2,000: ms a game second", "BM_TwoThousandLevels", "last100_ms_per_game_s", "ms",
+     "first 100: ms a game second", "BM_TwoThousandLevels", "first100_ms_per_game_s", "ms", ("<=", 1.1)),
     ("last 100 of 2,000 levels: MB", "BM_TwoThousandLevels", "last100_MB", "MB",
      "first 100: MB", "BM_TwoThousandLevels", "first100_MB", "MB", ("<=", 1.05)),
 ]

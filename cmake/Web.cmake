@@ -81,13 +81,14 @@ function(marrowfen_web_page target)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
     ${pack})
   set(page_files)
-  foreach(pair shell.html:index.html sw.js:sw.js icon.png:icon.png)
+  # The page's icon is the game's gem.
+  foreach(pair web/shell.html:index.html web/sw.js:sw.js assets/Sprites/Gem.png:icon.png)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 from)
     list(GET pair 1 to)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${to}
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${from} ${CMAKE_BINARY_DIR}/${to}
-      DEPENDS ${CMAKE_SOURCE_DIR}/web/${from} VERBATIM)
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${from} ${CMAKE_BINARY_DIR}/${to}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${from} VERBATIM)
     list(APPEND page_files ${CMAKE_BINARY_DIR}/${to})
   endforeach()
   add_custom_target(${target}_page_files ALL DEPENDS ${page_files})

@@ -175,7 +175,12 @@ private:
     std::string TimeText() const;
     // Wraps a continuation so that it does nothing once this object is gone.
     template <class F>
-    auto Guarded(F f);
+    auto Guarded(F f) {
+        std::weak_ptr<bool> alive = alive_;
+        return [alive, f = std::move(f)](auto&&... args) {
+            if (alive.lock()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     mf::Engine& engine_;
     mf::AnalyticsSdk* analytics_;

@@ -150,7 +150,7 @@ async function main() {
 
   const { server, url } = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "marrowfen-web-"));
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");  // chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args });
   try {
@@ -178,8 +178,13 @@ async function main() {
     const reached = (await game.report()).filter((r) => r.event === "level_created");
     assert.deepStrictEqual(reached, [], "no level starts before the consent is given");
 
-    step("a tap on Accept starts level 0");
+
+    step("a tap on Accept starts level 0, and the sound");
     await game.tap("GameManager/Core/Canvas/GdprDialog/Panel/AcceptButton");
+    // (Headless chromium lets a page's sound start untouched; a phone's browser waits for this tap.)
+    await game.until("the sound running after the first tap", 5, () =>
+      page.evaluate(() => !!Module.mfAudio && Module.mfAudio.ctx.state === "running")
+    );
     const created = await game.until("level 0 created", 20, async () =>
       (await game.report()).find((r) => r.event === "level_created")
     );
@@ -271,6 +276,40 @@ async function main() {
     assert.deepStrictEqual(cachedConfig.slice(0, onlineConfig.length), onlineConfig, "offline, the cached configuration is used");
     assert.ok((await game.framesDuring(1000)) > 20, "the offline game runs");
     await page.setOfflineMode(false);
+
+    step("a second tab of the game is turned away: the data folder is the first tab's");
+    const second = await browser.newPage();
+    const secondGame = new Game(second);
+    await second.goto(first, { waitUntil: "load" });
+    const busy = await secondGame.until("the second tab's message", 30, () =>
+      second.evaluate(() => {
+        const m = document.getElementById("message");
+        return getComputedStyle(m).display !== "none" ? m.textContent : "";
+      })
+    );
+    assert.ok(/already open in another tab/.test(busy), `the second tab says: "${busy}"`);
+    assert.strictEqual(await second.evaluate(() => window.marrowfenFirstFrameAt), undefined, "the second tab runs no game");
+    await second.close();
+
+    step("without WebGL 2 the page says so and downloads nothing");
+    const plain = await browser.newPage();
+    await plain.evaluateOnNewDocument(() => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : original.call(this, kind, ...rest);
+      };
+    });
+    const fetched = [];
+    plain.on("request", (r) => fetched.push(r.url()));
+    await plain.goto(url, { waitUntil: "load" });
+    await sleep(500);
+    const message = await plain.evaluate(() => {
+      const m = document.getElementById("message");
+      return getComputedStyle(m).display !== "none" ? m.textContent : "";
+    });
+    assert.ok(/WebGL 2/.test(message), `the page's message: "${message}"`);
+    assert.ok(!fetched.some((u) => /marrowfen\.(wasm|data|js)$/.test(u)), `fetched: ${fetched.join(", ")}`);
+    await plain.close();
 
     step("the page at 1280x720");
     await page.setViewport(DESKTOP);

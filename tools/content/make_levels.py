@@ -161,9 +161,11 @@ def tunnel():
         # See-through, so that the camera beside the course keeps the racer in sight.
         box("Roof", [0, h + 0.5, 19], [2 * HALF_WIDTH + 2, 1, 26], [0.6, 0.45, 0.3, 0.35],
             physics={"friction": 1.0, "bounciness": 0}),
-        box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
-        box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], "#6A4FD8", collider=False),
-        box("Lintel", [0, h + 2.5, 6], [2 * HALF_WIDTH + 2, 1, 1], "#6A4FD8", collider=False)]}
+        # The mouth is see-through too: the racer's camera, behind and above it, passes over
+        # and at times through the lintel.
+        box("PortalL", [-HALF_WIDTH - 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.3], collider=False),
+        box("PortalR", [HALF_WIDTH + 0.5, h + 1.5, 6], [1.6, 3, 1], [0.42, 0.31, 0.85, 0.3], collider=False),
+        box("Lintel", [0, h + 2.5, 6], [2 * HALF_WIDTH + 2, 1, 1], [0.42, 0.31, 0.85, 0.3], collider=False)]}
 
 
 def ramp_drop():

@@ -64,9 +64,9 @@ shot steps 1 950
 shot tunnel 2 850
 shot sweep-bar 4 950
 shot bouncers 6 700
-shot race-both 15 1100
-shot water 15 1700
-shot jump-cups 4 1640
-shot jump-payout 4 1757
+shot race-both 15 1780
+shot water 15 380
+shot jump-cups 4 1610
+shot jump-payout 4 1725
 shot ad-ja 0 1850 540x960 --language ja
 shot consent-1280x720 0 40 1280x720 --ad-consent applies

@@ -1,6 +1,8 @@
 #pragma once
 // The one scene: its root objects, finds by name, path and tag (active objects only), and
 // deferred destruction, which takes effect at the end of the frame.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +34,9 @@ public:
     void DiscardUnderConstruction(SceneObject& root) { DestroyNow(root); }
 
     // The first active object of that name, depth first in child order. A name with '/' is a
-    // path from a root ("Main Canvas/Panel/Button"), every step active.
+    // path from a root ("Main Canvas/Panel/Button"), every step active. Answers for plain names
+    // are remembered until the structure changes (a rename counts), so asking every frame for
+    // the same object costs a look-up, not a walk of the scene.
     SceneObject* Find(std::string_view name) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
@@ -51,8 +55,8 @@ public:
     void CollectActiveComponents(std::vector<Component*>& out) const;
     size_t ObjectCount() const;
     // Grows whenever the set of active objects or their components may have changed (objects
-    // made, moved, activated, deactivated or destroyed; components added or removed), so that
-    // the frame can keep its list of components until then.
+    // made, moved, activated, deactivated, renamed or destroyed; components added or removed),
+    // so that the frame can keep its list of components until then.
     uint64_t structureVersion() const { return structureVersion_; }
     void MarkStructureChanged() { ++structureVersion_; }
 
@@ -67,8 +71,15 @@ private:
     // OnDisable if it was running, then OnDestroy; its routines and delayed calls end.
     void RetireComponent(Component& component);
 
+    struct Found {
+        uint64_t version = 0;
+        SceneObject* object = nullptr;
+    };
+    static constexpr size_t MAX_REMEMBERED_FINDS = 256;
+
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    mutable std::map<std::string, Found, std::less<>> finds_;  // plain names asked for
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     uint64_t structureVersion_ = 1;

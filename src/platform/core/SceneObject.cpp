@@ -27,6 +27,12 @@ void SceneObject::SetActive(bool active) {
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+void SceneObject::SetName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    scene_->MarkStructureChanged();
+}
+
 void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;

@@ -24,14 +24,28 @@
 
 // --- the page's side -----------------------------------------------------------------------------
 
-// Mounts IndexedDB at `dir` and reads what it holds; then calls mf_web_data_ready(ok).
-EM_JS(void, mf_js_mount_data, (const char* dir), {
+// Takes the data folder for this page alone (another tab of the game would overwrite its
+// save), mounts IndexedDB at `dir` and reads what it holds; then calls mf_web_data_ready(ok).
+// When another tab has the folder, the page says so and the game does not start.
+EM_JS(void, mf_js_mount_data, (const char* dir, const char* lockName), {
     var path = UTF8ToString(dir);
-    try { FS.mkdir(path); } catch (e) {}
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(err) {
-        if (err) console.warn("data folder: cannot read IndexedDB (" + err + "); starting without saved data");
-        Module._mf_web_data_ready(err ? 0 : 1);
+    var mount = function() {
+        try { FS.mkdir(path); } catch (e) {}
+        FS.mount(IDBFS, {}, path);
+        FS.syncfs(true, function(err) {
+            if (err) console.warn("data folder: cannot read IndexedDB (" + err + "); starting without saved data");
+            Module._mf_web_data_ready(err ? 0 : 1);
+        });
+    };
+    if (!navigator.locks) { mount(); return; }  // no Web Locks: one tab is all it can check
+    navigator.locks.request(UTF8ToString(lockName), {ifAvailable: true}, function(lock) {
+        if (!lock) {
+            console.error("data folder: the game is already open in another tab of this browser");
+            if (typeof Module.onDataBusy === "function") Module.onDataBusy();
+            return;
+        }
+        mount();
+        return new Promise(function() {});  // held while the page lives
     });
 });
 
@@ -60,6 +74,10 @@ EM_JS(void, mf_js_open_url, (const char* url), { window.open(UTF8ToString(url), 
 
 EM_JS(void, mf_js_first_frame, (), {
     if (typeof Module.onFirstFrame === "function") Module.onFirstFrame();
+});
+
+EM_JS(void, mf_js_cannot_start, (int status), {
+    if (typeof Module.onAbort === "function") Module.onAbort("it could not start (status " + status + "); the console says why");
 });
 
 EM_JS(void, mf_js_no_webgl, (), {
@@ -376,7 +394,7 @@ int WebHost::Run(const HostOptions& options, ModuleTable modules) {
     page->options.dataDir = DATA_DIR;
     page->options.headless = false;
     page->started = emscripten_get_now();
-    mf_js_mount_data(DATA_DIR);
+    mf_js_mount_data(DATA_DIR, DATA_LOCK);
     return 0;
 }
 
@@ -390,8 +408,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void mf_web_data_ready(int) {
     if (!page) return;
-    if (int status = mf::Start(*page); status != 0)
+    if (int status = mf::Start(*page); status != 0) {
         mf::Log::Error("web host: the game cannot start here (status " + std::to_string(status) + ")");
+        if (page->context > 0) mf_js_cannot_start(status);  // without WebGL the page has said so
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void mf_js_sync_again() { mf_js_sync_data(); }

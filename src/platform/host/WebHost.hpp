@@ -21,6 +21,8 @@ class WebHost {
 public:
     static constexpr const char* DATA_DIR = "/data";
     static constexpr const char* CANVAS = "#canvas";
+    // The Web Lock that gives one tab of the browser the data folder.
+    static constexpr const char* DATA_LOCK = "marrowfen-data";
     // Seconds of real time between copies of the data folder into IndexedDB; the page also
     // copies it when it is hidden or closed.
     static constexpr double SYNC_INTERVAL = 1.0;

@@ -143,6 +143,36 @@ TEST_F(SceneTest, ReparentingKeepsOrDropsTheWorldPlacement) {
     EXPECT_EQ(&a->transform().GetChild(1), &c->transform());
 }
 
+// Finds by name are remembered between changes; every kind of change is seen by the next find.
+TEST_F(SceneTest, RepeatedFindsSeeEveryChangeAtOnce) {
+    SceneObject* first = scene().CreateObject("Target");
+    EXPECT_EQ(scene().Find("Target"), first);
+    EXPECT_EQ(scene().Find("Target"), first);
+    EXPECT_EQ(scene().Find("Nobody"), nullptr);
+    SceneObject* nobody = scene().CreateObject("Nobody");
+    EXPECT_EQ(scene().Find("Nobody"), nobody) << "made after a find that missed";
+    first->SetActive(false);
+    EXPECT_EQ(scene().Find("Target"), nullptr) << "deactivated";
+    SceneObject* holder = scene().CreateObject("Holder");
+    SceneObject* second = scene().CreateObject("Other", holder);
+    second->SetName("Target");
+    EXPECT_EQ(scene().Find("Target"), second) << "renamed to the name asked for";
+    first->SetActive(true);
+    EXPECT_EQ(scene().Find("Target"), first) << "active again, and first in depth-first order";
+    first->SetName("Renamed");
+    EXPECT_EQ(scene().Find("Target"), second) << "renamed away";
+    EXPECT_EQ(scene().Find("Renamed"), first);
+    holder->SetActive(false);
+    EXPECT_EQ(scene().Find("Target"), nullptr) << "its parent deactivated";
+    holder->SetActive(true);
+    scene().Destroy(holder);
+    EXPECT_EQ(scene().Find("Target"), second) << "a destroyed object is found until the end of the frame";
+    StepFrames(1);
+    EXPECT_EQ(scene().Find("Target"), nullptr) << "destroyed";
+    first->transform().SetParent(&nobody->transform());
+    EXPECT_EQ(scene().Find("Renamed"), first) << "moved under another parent";
+}
+
 TEST_F(SceneTest, EveryWriteOfAPlacementGivesANewStampThatItsAncestorsCarry) {
     SceneObject* root = scene().CreateObject("root");
     SceneObject* arm = scene().CreateObject("arm", root);
