@@ -90,10 +90,11 @@ void AutoPlay::AddIfAsked(mf::Engine& engine, const mf::HostOptions& o) {
     auto name = o.Value(POLICY_FLAG);
     auto rewards = o.Value(REWARDS_FLAG);
     auto levels = o.Value(LEVELS_FLAG);
-    if (!name && !rewards && !levels && !o.Has(FLAG)) return;
+    if (!name && !rewards && !levels && !o.Has(FLAG) && !PlayStyle::Given(o)) return;
     auto& bot = engine.AddModule<AutoPlay>(name ? ParsePolicy(*name).value_or(Policy::Bot) : Policy::Bot,
-                               rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
-                                       : PanelPlayer::Rewards::Help);
+                                           rewards ? PanelPlayer::ParseRewards(*rewards).value_or(PanelPlayer::Rewards::Help)
+                                                   : PanelPlayer::Rewards::Help);
+    bot.SetStyle(PlayStyle::FromOptions(o));
     if (levels) bot.EndAfterLevels(std::atoi(levels->c_str()));
     // The bot closes the ad cards itself, as a player would.
     if (auto* house = dynamic_cast<mf::HouseAdNetwork*>(mf::AdMediationService::Find(engine)))
@@ -334,13 +335,24 @@ void AutoPlay::PlayBot(mf::Engine& engine, PlayerObj& racer) {
     }
     const std::string& letters = TryOrder(water);
     std::string want(1, letters[spare_ % letters.size()]);
+    // A player of less than full skill takes a random letter for some of the bot's choices,
+    // and keeps it until the bot's choice changes (the next stretch, or stuck again).
+    if (style_.letterSkill < 1 && want != botWant_) {
+        botWant_ = want;
+        styledWant_ = engine.random().Value() < style_.letterSkill
+                          ? want
+                          : std::string(1, static_cast<char>('A' + engine.random().Range(0, 26)));
+    }
+    if (style_.letterSkill < 1) want = styledWant_;
     if (SameLetter(racer.currentAlphabet->name(), want)) {
         pending_.clear();
         return;
     }
     if (pending_ != want) {
         pending_ = want;
-        tapAt_ = now + engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS);
+        tapAt_ = now + (style_.reactionSeconds
+                            ? style_.ReactionDelay(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS, engine.random().Value())
+                            : engine.random().Range(MIN_REACTION_SECONDS, MAX_REACTION_SECONDS));
         return;
     }
     if (now >= tapAt_) {

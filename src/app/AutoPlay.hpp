@@ -89,6 +89,11 @@ public:
     static const char* PolicyName(Policy policy);
     Policy policy() const { return policy_; }
     PanelPlayer& panels() { return panels_; }
+    // Plays as one particular player (the A/B tools' simulated players; PlayStyle.hpp).
+    void SetStyle(const PlayStyle& style) {
+        style_ = style;
+        panels_.SetStyle(style);
+    }
     const PanelPlayer& panels() const { return panels_; }
 
     // The letters the bot tries in water, in order: its favourites the water rule lets through,
@@ -127,6 +132,8 @@ private:
 
     Policy policy_;
     PanelPlayer panels_;
+    PlayStyle style_;
+    std::string botWant_, styledWant_;  // with less than full skill: the bot's choice and the player's
 
     mf::Ref<PlayerObj> racer_;
     mf::Ref<mf::SceneObject> racerObject_;

@@ -1,5 +1,6 @@
 #include "app/EngineModules.hpp"
 
+#include "app/AutoPlay.hpp"
 #include "app/GameReport.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/audio/AsyncResourceLoader.hpp"
@@ -26,7 +27,6 @@
 #include "platform/ui/CanvasUpdater.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/Screen.hpp"
-#include "app/AutoPlay.hpp"
 #include "services/HouseAdLocalization.hpp"
 #include "services/LocalizationManager.hpp"
 #include "services/VibrationSetup.hpp"

@@ -46,9 +46,12 @@ mf::SceneObject* PanelPlayer::ChooseSkinAnswer(mf::Engine& engine) {
         // A new showing: decide once, so that a reaction time never flips the answer.
         skinUp_ = true;
         skinClaimed_ = false;
-        skinWantsClaim_ = rewards_ == Rewards::Always ||
-                          (policy_ == Policy::Random && rewards_ != Rewards::Never &&
-                           engine.random().Value() < CLAIM_SHARE);
+        if (style_.skinClaimRate)
+            skinWantsClaim_ = engine.random().Value() < *style_.skinClaimRate;
+        else
+            skinWantsClaim_ = rewards_ == Rewards::Always ||
+                              (policy_ == Policy::Random && rewards_ != Rewards::Never &&
+                               engine.random().Value() < CLAIM_SHARE);
     }
     // A claim whose ad did not pay out leaves the panel up: the player takes no for an answer.
     const char* answer = skinWantsClaim_ && !skinClaimed_ ? SKIN_CLAIM : SKIN_DECLINE;
@@ -78,7 +81,16 @@ mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
         mf::SceneObject* gmObject = engine.scene().Find("GameManager");
         GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
         mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
-        if (level && rewardLevel_.Get() != level && FreezeHelps(engine)) return reward;
+        if (!level || rewardLevel_.Get() == level) return nullptr;
+        if (style_.rewardTakeRate) {
+            // A player of given habits decides once a level, when the offer first shows.
+            if (rewardDecidedLevel_.Get() != level) {
+                rewardDecidedLevel_ = level;
+                rewardWanted_ = engine.random().Value() < *style_.rewardTakeRate;
+            }
+            return rewardWanted_ ? reward : nullptr;
+        }
+        if (FreezeHelps(engine)) return reward;
     }
     return nullptr;
 }
@@ -113,7 +125,10 @@ bool PanelPlayer::Play(mf::Engine& engine) {
         return over;
     }
     if (tapAt_ < 0) {
-        tapAt_ = now + engine.random().Range(MIN_READ_SECONDS, MAX_READ_SECONDS);
+        float read = engine.random().Range(MIN_READ_SECONDS, MAX_READ_SECONDS);
+        // A slower player reads slower too, in proportion to the bot's own mean reaction.
+        if (style_.reactionSeconds) read *= static_cast<float>(*style_.reactionSeconds / PlayStyle::BOT_REACTION);
+        tapAt_ = now + read;
         return over;
     }
     if (now < tapAt_) return over;

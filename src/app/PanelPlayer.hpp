@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "app/PlayStyle.hpp"
 #include "platform/core/Ref.hpp"
 
 namespace mf {
@@ -65,6 +66,10 @@ public:
 
     PanelPlayer(Policy policy, Rewards rewards) : policy_(policy), rewards_(rewards) {}
 
+    // Plays as one particular player: its reaction time stretches the reading time, and its
+    // chances decide reward and skin offers in place of the rules above (PlayStyle.hpp).
+    void SetStyle(const PlayStyle& style) { style_ = style; }
+
     // "help", "always" or "never"; nullopt for any other text.
     static std::optional<Rewards> ParseRewards(const std::string& name);
     Rewards rewards() const { return rewards_; }
@@ -87,6 +92,9 @@ private:
 
     Policy policy_;
     Rewards rewards_;
+    PlayStyle style_;
+    mf::Ref<mf::SceneObject> rewardDecidedLevel_;  // the level whose reward offer was decided
+    bool rewardWanted_ = false;
     Counts counts_;
     mf::Ref<mf::SceneObject> target_;   // the control being aimed at
     double tapAt_ = -1;                 // unscaled time of its tap

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/NoConnectionWindow.hpp"
+#include "platform/assets/Instantiate.hpp"
 #include "platform/ui/EventSystem.hpp"
 #include "platform/ui/LayoutCheck.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -206,6 +208,25 @@ TEST_P(ScreenLayoutTest, ReviewCard) {
     EndLevel("LevelCompleteButton");
     ASSERT_TRUE(WaitFor("ReviewCanvas/Card/NotNow", 6)) << "after ten minutes of play the game asks for a review";
     ExpectLaidOut("review card", {"ReviewCanvas"}, false);
+}
+
+TEST_P(ScreenLayoutTest, NoConnectionWindow) {
+    // The game's flow never shows it; a caller puts it on the service container's canvas, over
+    // the race, as a modal notice.
+    Start(R"({"gdprAccepted":true})");
+    ASSERT_TRUE(StepUntil([&] { return Find("PlayerSet") != nullptr; }, 15));
+    SceneObject* window = Instantiate(engine(), "Prefabs/NoConnectionWindow", Find(CORE_CANVAS));
+    ASSERT_NE(window, nullptr);
+    window->GetComponent<Orbel::NoConnectionWindow>()->Show();
+    game.Step(60);
+    ExpectLaidOut("no-connection window", {window->Path()});
+    SceneObject* notice = Find(window->Path() + "/Frame/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetComponent<Text>()->text, "Can't load data\nCheck your connection");
+    // Over the whole game column: a tap on a letter key reaches the dimming, not the key.
+    SceneObject* key = Find("KeyResetCanvas/UIKeyPanel/Key-A");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(TapCheck::Of(engine(), events(), *key).verdict, TapCheck::Verdict::Covered);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ScreenLayoutTest,

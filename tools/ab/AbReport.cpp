@@ -7,9 +7,9 @@
 #include <limits>
 #include <map>
 
+#include "Distributions.hpp"
 #include "GroupRanking.hpp"
 #include "platform/sdk/LocalSdkSetup.hpp"
-#include "util/KruskalWallisTest.hpp"
 
 namespace Marrowfen::Ab {
 namespace {
@@ -23,6 +23,36 @@ std::string Fixed(double v, int decimals) {
 
 std::string Pad(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+struct HValues {
+    double plain = 0, corrected = 0;
+};
+
+// H as the maker's KruskalWallisTest defines it, 12 / (N (N + 1)) sum(R^2 / n) - 3 (N + 1), and
+// with the usual correction for ties: divided by 1 - sum(t^3 - t) / (N^3 - N) over the runs of t
+// equal measurements. Without ties the two are the same.
+HValues KruskalWallisH(const std::vector<std::vector<double>>& groups, const GroupRanking& ranking) {
+    std::vector<double> pooled;
+    for (const auto& g : groups) pooled.insert(pooled.end(), g.begin(), g.end());
+    std::sort(pooled.begin(), pooled.end());
+    const double n = static_cast<double>(pooled.size());
+    double sum = 0;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (ranking.counts[g] > 0) sum += ranking.rankSums[g] * ranking.rankSums[g] / static_cast<double>(ranking.counts[g]);
+    const double h = 12.0 / (n * (n + 1)) * sum - 3 * (n + 1);
+    double ties = 0;
+    for (size_t first = 0; first < pooled.size();) {
+        size_t last = first;
+        while (last + 1 < pooled.size() && pooled[last + 1] == pooled[first]) ++last;
+        const double t = static_cast<double>(last - first + 1);
+        ties += t * t * t - t;
+        first = last + 1;
+    }
+    const double correction = 1 - ties / (n * n * n - n);
+    // Every measurement equal: nothing to rank, no evidence of a difference.
+    if (correction <= 0) return {std::max(0.0, h), 0};
+    return {std::max(0.0, h), std::max(0.0, h / correction)};
 }
 
 }  // namespace
@@ -84,27 +114,80 @@ mf::Result<AbReport> AbReport::Make(const std::string& folder, const std::string
         byGroup[*group].push_back(*value);
     }
 
+    report.Analyse(byGroup, metric);
+    return report;
+}
+
+AbReport AbReport::FromGroups(const std::map<std::string, std::vector<double>>& groups, const InstallMetric& metric,
+                              double confidencePercent, int bootstrapResamples) {
+    AbReport report;
+    report.bootstrapResamples = bootstrapResamples;
+    report.metric = metric.name();
+    report.metricDescription = metric.Description();
+    report.confidencePercent = confidencePercent;
+    report.Analyse(groups, metric);
+    return report;
+}
+
+void AbReport::Analyse(std::map<std::string, std::vector<double>> byGroup, const InstallMetric& metric) {
+    AbReport& report = *this;
+    const double confidencePercent = report.confidencePercent;
     std::vector<std::vector<double>> measured;
     for (auto& [name, values] : byGroup) {
         std::sort(values.begin(), values.end());
-        report.groups.push_back({name, values, Median(values), std::numeric_limits<double>::quiet_NaN()});
-        if (!values.empty()) measured.push_back(values);
+        GroupSummary g{name, values, Median(values), {}, std::numeric_limits<double>::quiet_NaN(), 0};
+        if (!values.empty()) {
+            g.medianInterval = EffectSize::MedianInterval(values, confidencePercent, report.bootstrapResamples);
+            g.largestTieShare = EffectSize::LargestTieShare(values);
+            measured.push_back(values);
+        }
+        report.groups.push_back(std::move(g));
     }
     const GroupRanking ranking = GroupRanking::Rank(measured);
     const std::vector<double> meanRanks = ranking.MeanRanks();
     for (size_t g = 0, m = 0; g < report.groups.size(); ++g)
         if (!report.groups[g].values.empty()) report.groups[g].meanRank = meanRanks[m++];
+    report.better = metric.better();
+    report.betterText = metric.BetterText();
+    report.countMetric = metric.IsCount();
+    report.unit = metric.Unit();
 
     if (measured.size() >= 2) {
-        Orbel::KruskalWallisTest test;
-        test.rankSums = ranking.rankSums;
-        test.counts = ranking.counts;
-        test.CalcH();
         report.tested = true;
-        report.H = test.H;
-        report.Percent = test.Percent;
+        const HValues h = KruskalWallisH(measured, ranking);
+        report.HWithoutTieCorrection = h.plain;
+        report.H = h.corrected;
+        report.degreesOfFreedom = static_cast<int>(measured.size()) - 1;
+        report.p = Distributions::ChiSquareSurvival(report.H, report.degreesOfFreedom);
+        report.Percent = (1 - report.p) * 100;
+        for (size_t a = 0; a < report.groups.size(); ++a)
+            for (size_t b = a + 1; b < report.groups.size(); ++b) {
+                const auto& ga = report.groups[a].values;
+                const auto& gb = report.groups[b].values;
+                if (ga.empty() || gb.empty()) continue;
+                PairComparison pair{report.groups[a].name, report.groups[b].name, EffectSize::CliffsDelta(ga, gb), {}, {}};
+                pair.interval = EffectSize::DeltaInterval(ga, gb, confidencePercent, report.bootstrapResamples);
+                pair.installsNeeded = EffectSize::InstallsNeeded(pair.delta, confidencePercent);
+                report.pairs.push_back(std::move(pair));
+            }
     }
-    return report;
+}
+
+std::string AbReport::PText(double p) {
+    if (p < 1e-300) return "p < 1e-300";
+    char buf[64];
+    if (p < 1e-4) std::snprintf(buf, sizeof buf, "p = %.2g", p);
+    else std::snprintf(buf, sizeof buf, "p = %.4f", p);
+    return buf;
+}
+
+std::vector<std::string> AbReport::TieWarnings() const {
+    std::vector<std::string> out;
+    for (const auto& g : groups)
+        if (g.values.size() >= 2 && g.largestTieShare >= MOSTLY_TIED)
+            out.push_back("group " + g.name + ": " + Fixed(g.largestTieShare * 100, 0) +
+                          "% of its values are equal; its ranks tie, so the test sees little of it");
+    return out;
 }
 
 std::string AbReport::Verdict() const {
@@ -112,21 +195,39 @@ std::string AbReport::Verdict() const {
         return "no test: at least two groups with measurements are needed, " + std::to_string(groups.size()) +
                " group(s) found";
     const GroupSummary* top = nullptr;
-    for (const auto& g : groups)
-        if (!g.values.empty() && (!top || g.meanRank > top->meanRank)) top = &g;
-    const std::string confidence = Fixed(Percent, 1) + "% confidence";
-    if (Percent >= confidencePercent)
-        return "the groups differ (" + confidence + ", at least the " + Fixed(confidencePercent, 0) +
-               "% asked for); " + top->name + " ranks highest";
-    return "no clear difference between the groups (" + confidence + ", below the " + Fixed(confidencePercent, 0) +
-           "% asked for)";
+    const GroupSummary* bottom = nullptr;
+    for (const auto& g : groups) {
+        if (g.values.empty()) continue;
+        if (!top || g.meanRank > top->meanRank) top = &g;
+        if (!bottom || g.meanRank < bottom->meanRank) bottom = &g;
+    }
+    const double alpha = 1 - confidencePercent / 100;
+    const std::string asked = "the " + Fixed(alpha, alpha < 0.01 ? 3 : 2) + " asked for";
+    if (p <= alpha) {
+        std::string out = "the groups differ (" + PText(p) + ", at most " + asked + "); " + top->name +
+                          " is highest and " + bottom->name + " lowest; ";
+        switch (better) {
+            case InstallMetric::Better::Higher: out += "higher is better, so " + top->name + " does best"; break;
+            case InstallMetric::Better::Lower: out += "lower is better, so " + bottom->name + " does best"; break;
+            case InstallMetric::Better::Neither: out += "neither way is better in itself: weigh it with other metrics"; break;
+        }
+        return out;
+    }
+    std::string out = "no clear difference between the groups (" + PText(p) + ", above " + asked + ")";
+    const PairComparison* widest = nullptr;
+    for (const auto& pair : pairs)
+        if (!widest || std::fabs(pair.delta) > std::fabs(widest->delta)) widest = &pair;
+    if (widest && widest->installsNeeded)
+        out += "; a true difference as large as the one seen (delta " + Fixed(widest->delta, 3) + ") would need about " +
+               std::to_string(*widest->installsNeeded) + " installs per group";
+    return out;
 }
 
 std::string AbReport::Text() const {
     std::string out;
     out += "installs: " + std::to_string(installsFound) + " in " + folder + "\n";
     out += "grouped by: " + property + "\n";
-    out += "metric: " + metric + " (" + metricDescription + ")\n";
+    out += "metric: " + metric + " (" + metricDescription + "); " + betterText + "\n";
     if (withoutGroup) out += "left out: " + std::to_string(withoutGroup) + " installs without a value for " + property + "\n";
     if (withoutMeasure)
         out += "left out: " + std::to_string(withoutMeasure) + " installs with no " + metric + " measurement\n";
@@ -136,12 +237,30 @@ std::string AbReport::Text() const {
     size_t width = std::string("group").size();
     for (const auto& g : groups) width = std::max(width, g.name.size());
     width += 2;
-    out += Pad("group", width) + Pad("installs", 10) + Pad("median", 10) + "mean rank\n";
-    for (const auto& g : groups)
+    const std::string interval = Fixed(confidencePercent, 0) + "% interval";
+    out += Pad("group", width) + Pad("installs", 10) + Pad("median", 10) + Pad(interval, 20) + "mean rank\n";
+    for (const auto& g : groups) {
+        const std::string range =
+            g.values.empty() ? "-" : "[" + Fixed(g.medianInterval.low, 2) + ", " + Fixed(g.medianInterval.high, 2) + "]";
         out += Pad(g.name, width) + Pad(std::to_string(g.values.size()), 10) + Pad(Fixed(g.median, 2), 10) +
-               Fixed(g.meanRank, 2) + "\n";
+               Pad(range, 20) + Fixed(g.meanRank, 2) + "\n";
+    }
     out += "\n";
-    if (tested) out += "H = " + Fixed(H, 4) + "   Percent = " + Fixed(Percent, 3) + "\n";
+    if (tested) {
+        out += "H = " + Fixed(H, 4) + " (corrected for ties; " + Fixed(HWithoutTieCorrection, 4) + " without)   " +
+               PText(p) + " (chi-square, " + std::to_string(degreesOfFreedom) + " degrees of freedom)\n";
+        out += "pairs: Cliff's delta (+1: every install of the first above every one of the second), its " +
+               Fixed(confidencePercent, 0) + "% bootstrap interval, and the installs per group that would find it\n";
+        for (const auto& pair : pairs) {
+            out += "  " + pair.first + " vs " + pair.second + ": delta " + Fixed(pair.delta, 3) + " [" +
+                   Fixed(pair.interval.low, 3) + ", " + Fixed(pair.interval.high, 3) + "]";
+            if (pair.delta > 0) out += ", " + pair.first + " higher";
+            else if (pair.delta < 0) out += ", " + pair.second + " higher";
+            out += pair.installsNeeded ? ", needs " + std::to_string(*pair.installsNeeded) + " per group\n"
+                                       : ", no difference to find\n";
+        }
+    }
+    for (const auto& warning : TieWarnings()) out += "warning: " + warning + "\n";
     out += "verdict: " + Verdict() + "\n";
     return out;
 }

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "AbReport.hpp"
-#include "BoxPlotChart.hpp"
+#include "ReportChart.hpp"
 #include "InstallMetric.hpp"
+#include "MetricSql.hpp"
 
 namespace {
 
@@ -19,12 +20,15 @@ void Usage(FILE* to) {
     for (const auto& n : InstallMetric::Names()) metrics += "\n    " + n;
     std::fprintf(to,
                  "usage: ab-report DIR --group PROPERTY --metric METRIC [--confidence PERCENT] [--chart FILE.svg]\n"
+                 "       ab-report --sql --metric METRIC\n"
                  "  DIR             a folder of install folders, each with its analytics.db (ab-simulate --out)\n"
                  "  --group P       the user property that names an install's group, such as TestGroup1\n"
                  "  --metric M      the number compared per install:%s\n"
                  "  --confidence P  Percent at or above which the groups are called different (default 95)\n"
                  "  --chart FILE    where the box plot goes (default DIR/ab-report-METRIC-PROPERTY.svg);\n"
-                 "                  a PNG is written beside it when rsvg-convert or convert is installed\n",
+                 "                  a PNG is written beside it when rsvg-convert or convert is installed\n"
+                 "  --sql           print the metric and the ranking as one standard SQL query over the\n"
+                 "                  merged events that ab-export writes, and stop\n",
                  metrics.c_str());
 }
 
@@ -44,12 +48,15 @@ std::string FileSafe(std::string text) {
 int main(int argc, char** argv) {
     std::string folder, group, metricName, chart;
     double confidence = 95;
+    bool sql = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--help" || arg == "-h") {
             Usage(stdout);
             return 0;
+        } else if (arg == "--sql") {
+            sql = true;
         } else if (arg == "--group" || arg == "--metric" || arg == "--chart" || arg == "--confidence") {
             const char* v = value();
             if (!v) return Fail(arg + " needs a value");
@@ -71,6 +78,13 @@ int main(int argc, char** argv) {
             return Fail("one folder only; '" + arg + "' is a second");
         }
     }
+    if (sql) {
+        if (metricName.empty()) return Fail("--sql needs --metric");
+        auto metric = InstallMetric::Parse(metricName);
+        if (!metric) return Fail(metric.error().message);
+        std::fputs(MetricSql::Query(*metric).c_str(), stdout);
+        return 0;
+    }
     if (folder.empty() || group.empty() || metricName.empty()) {
         Usage(stderr);
         return Fail("DIR, --group and --metric are needed");
@@ -88,14 +102,14 @@ int main(int argc, char** argv) {
     if (chart.empty())
         chart = (std::filesystem::path(folder) / ("ab-report-" + FileSafe(metricName) + "-" + FileSafe(group) + ".svg"))
                     .string();
-    if (auto error = BoxPlotChart::Write(*report, chart)) {
+    if (auto error = ReportChart::Write(*report, chart)) {
         std::fprintf(stderr, "ab-report: chart not written: %s\n", error->ToString().c_str());
         return 1;
     }
     std::printf("chart: %s\n", chart.c_str());
     std::filesystem::path png = chart;
     png.replace_extension(".png");
-    auto converted = BoxPlotChart::ConvertToPng(chart, png.string());
+    auto converted = ReportChart::ConvertToPng(chart, png.string());
     if (converted)
         std::printf("chart: %s\n", converted->c_str());
     else

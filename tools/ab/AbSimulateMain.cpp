@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,16 +21,24 @@ using namespace Marrowfen::Ab;
 
 void Usage(FILE* to) {
     std::fprintf(to,
-                 "usage: ab-simulate --installs N --remote-config FILE --seconds S --out DIR [--jobs J]\n"
+                 "usage: ab-simulate --installs N --remote-config FILE --days D --out DIR [--jobs J]\n"
+                 "                   [--population FILE] [--plant PROPERTY=VALUE --plant-flags FLAGS]\n"
+                 "                   [--first-seed N] [--timeout S] [--game PATH] [-- GAME FLAGS...]\n"
+                 "       ab-simulate --installs N --remote-config FILE --seconds S --out DIR [--jobs J]\n"
                  "                   [--take-rewards] [--first-seed N] [--timeout S]\n"
                  "                   [--game PATH] [-- GAME FLAGS...]\n"
                  "  --installs N       how many fresh installs to play\n"
                  "  --remote-config F  the server file every install fetches its variants from\n"
-                 "  --seconds S        virtual seconds of play per install\n"
+                 "  --days D           simulated players, each drawn from the population, playing sessions over\n"
+                 "                     D days (tools/ab/README.md describes the player model)\n"
+                 "  --population F     a population file of player kinds and shares (default: the built-in mix)\n"
+                 "  --plant P=V        a planted effect: installs whose user property P is V get --plant-flags\n"
+                 "  --plant-flags F    game flags, separated by spaces, such as \"--ad-duration 30\"\n"
+                 "  --seconds S        without --days: virtual seconds of play per install, one session each\n"
                  "  --out DIR          where the install folders go (DIR/install-0001, ...); must not hold any yet\n"
                  "  --jobs J           installs at once (default: the machine's cores)\n"
-                 "  --take-rewards     the bot takes every reward offer (the reward button, every skin),\n"
-                 "                     not only those that help it\n"
+                 "  --take-rewards     without --days: the bot takes every reward offer (the reward button,\n"
+                 "                     every skin), not only those that help it\n"
                  "  --first-seed N     seed of the first install; install i plays with N + i - 1 (default 1)\n"
                  "  --timeout S        wall seconds after which an install is stopped and counted failed\n"
                  "  --game PATH        the game's executable (default: the one built beside this tool)\n"
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
     settings.game = MARROWFEN_GAME_EXE;
     settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool haveInstalls = false, haveSeconds = false;
+    std::string populationFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -98,6 +108,21 @@ int main(int argc, char** argv) {
             haveSeconds = true;
         } else if (arg == "--timeout") {
             if (!ParseSeconds(v, settings.timeoutSeconds)) return Fail("--timeout takes a positive number, not '" + std::string(v) + "'");
+        } else if (arg == "--days") {
+            if (!ParseInt(v, 1, 60, n)) return Fail("--days takes a count from 1 to 60, not '" + std::string(v) + "'");
+            settings.days = static_cast<int>(n);
+        } else if (arg == "--population") {
+            populationFile = v;
+        } else if (arg == "--plant") {
+            const std::string text = v;
+            const size_t eq = text.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+                return Fail("--plant takes PROPERTY=VALUE, such as TestGroup4=Treatment, not '" + text + "'");
+            settings.plantProperty = text.substr(0, eq);
+            settings.plantValue = text.substr(eq + 1);
+        } else if (arg == "--plant-flags") {
+            std::istringstream words(v);
+            for (std::string word; words >> word;) settings.plantFlags.push_back(word);
         } else if (arg == "--remote-config") {
             settings.remoteConfig = v;
         } else if (arg == "--out") {
@@ -109,15 +134,27 @@ int main(int argc, char** argv) {
             return Fail("unknown flag " + arg);
         }
     }
-    if (!haveInstalls || !haveSeconds || settings.remoteConfig.empty() || settings.out.empty()) {
+    if (!haveInstalls || (haveSeconds == (settings.days > 0)) || settings.remoteConfig.empty() || settings.out.empty()) {
         Usage(stderr);
-        return Fail("--installs, --remote-config, --seconds and --out are needed");
+        return Fail("--installs, --remote-config, --out and one of --days or --seconds are needed");
+    }
+    if (!populationFile.empty()) {
+        if (settings.days == 0) return Fail("--population is for simulated players: give --days");
+        auto population = Population::Load(populationFile);
+        if (!population) return Fail(population.error().message);
+        settings.population = std::move(*population);
     }
     if (auto problem = InstallSimulation::Check(settings)) return Fail(*problem);
 
-    std::printf("ab-simulate: %d installs of %s s under %s, %d at once, into %s%s\n", settings.installs,
-                mf::FormatNumber(settings.seconds).c_str(), settings.remoteConfig.c_str(), settings.jobs,
-                settings.out.c_str(), settings.takeRewards ? ", taking every reward offer" : "");
+    if (settings.days > 0)
+        std::printf("ab-simulate: %d simulated players over %d days under %s, %d at once, into %s%s\n",
+                    settings.installs, settings.days, settings.remoteConfig.c_str(), settings.jobs, settings.out.c_str(),
+                    settings.plantProperty.empty() ? "" : (", planted effect for " + settings.plantProperty + " = " +
+                                                           settings.plantValue).c_str());
+    else
+        std::printf("ab-simulate: %d installs of %s s under %s, %d at once, into %s%s\n", settings.installs,
+                    mf::FormatNumber(settings.seconds).c_str(), settings.remoteConfig.c_str(), settings.jobs,
+                    settings.out.c_str(), settings.takeRewards ? ", taking every reward offer" : "");
     std::fflush(stdout);
     ProgressBar bar(stdout, settings.installs, isatty(STDOUT_FILENO) == 1);
     SimulationProgress last;

@@ -316,64 +316,73 @@ std::vector<std::string> LevelReport::SummaryLines(const LevelReportResult& r) {
     lines.push_back("never-swap loses " + std::to_string(neverLoses) + " of " + std::to_string(n) + " levels" +
                     (3 * neverLoses >= n ? " (goal met: at least a third)" : " (goal: at least a third)"));
     lines.push_back("verdict ok: " + std::to_string(ok) + " of " + std::to_string(n) + " levels");
+    std::string flaggedNames;
+    for (const LevelResult& l : r.levels)
+        if (l.verdict != "ok") flaggedNames += (flaggedNames.empty() ? "" : ", ") + ShortName(l.path);
+    if (!flaggedNames.empty())
+        lines.push_back("flagged: " + std::to_string(n - ok) + " levels: " + flaggedNames);
     for (const std::string& u : r.unlisted) lines.push_back("not in any level list (not raced): " + u);
     return lines;
 }
 
 bool LevelReport::DrawChart(const LevelReportResult& r, const std::string& pngPath) {
-    const int left = 60, top = 70, groupW = 66, barW = 18, plotH = 360, bottom = 150;
+    // One row per level, read down the page: the three policies' mean race times as bars on a
+    // shared seconds axis, the races won at each bar's end, and the level's verdict beside it,
+    // so that every flagged level is named. Drawn at page width (CHART_WIDTH) with no label
+    // smaller than MIN_LABEL_PX.
+    const int left = 130, top = 92, barH = 8, rowGap = 7, verdictX = 800;
     const int n = static_cast<int>(r.levels.size());
-    ChartImage img(left + std::max(1, n) * groupW + 40, top + plotH + bottom);
-    const Rgb ink{30, 30, 30}, grid{225, 225, 225};
+    const int rowH = 3 * barH + rowGap;
+    const int plotW = verdictX - 40 - left;
+    const int plotH = std::max(1, n) * rowH;
+    ChartImage img(CHART_WIDTH, top + plotH + 70);
+    const Rgb ink{30, 30, 30}, grid{225, 225, 225}, muted{100, 100, 100}, flagged{190, 30, 30}, fine{40, 140, 60};
     const Rgb colors[] = {{46, 120, 200}, {215, 90, 40}, {130, 130, 130}};
     double maxT = LONGEST;
     for (const LevelResult& l : r.levels)
         for (const PolicyStats& s : l.policies)
             if (auto t = s.meanSeconds()) maxT = std::max(maxT, *t);
     maxT = std::ceil(maxT / 10) * 10 + 10;
-    auto yOf = [&](double t) { return top + plotH - static_cast<int>(t / maxT * plotH); };
-    img.Text(10, 8, "Mean race time per level and policy (" + std::to_string(r.seeds) +
-                        " seeds); above each bar: races won", 16, ink);
+    auto xOf = [&](double t) { return left + static_cast<int>(t / maxT * plotW); };
+
+    img.Text(10, 8, "Mean race time per level and policy, " + std::to_string(r.seeds) + " seeds each", 18, ink);
     for (int k = 0; k < 3; ++k) {
-        img.FillRect(10 + k * 130, 34, 14, 14, colors[k]);
-        img.Text(30 + k * 130, 33, AutoPlay::PolicyName(POLICIES[k]), 14, ink);
+        img.FillRect(10 + k * 120, 40, 14, 14, colors[k]);
+        img.Text(30 + k * 120, 38, AutoPlay::PolicyName(POLICIES[k]), 14, ink);
     }
-    img.Text(400, 33, "hollow bar: most races lost    dashed: 20 s and 60 s", 13, {110, 110, 110});
+    img.Text(380, 38, "at each bar's end: races won of " + std::to_string(r.seeds) +
+                          "; hollow bar: most races lost; dashed: the aimed 20 s to 60 s", MIN_LABEL_PX + 2, muted);
+    img.Text(verdictX, top - 22, "verdict", 14, ink);
+
     for (double t = 0; t <= maxT; t += 10) {
-        int y = yOf(t);
-        img.Line(left, y, left + n * groupW, y, grid);
-        std::string s = Format("%.0f", t);
-        img.Text(left - 8 - img.TextWidth(s, 12), y - 7, s, 12, ink);
+        const int x = xOf(t);
+        img.Line(x, top, x, top + plotH, grid);
+        const std::string s = Format("%.0f", t);
+        img.Text(x - img.TextWidth(s, 12) / 2, top + plotH + 6, s, 12, ink);
     }
+    const std::string axis = "mean race time (s)";
+    img.Text(left + (plotW - img.TextWidth(axis, 14)) / 2, top + plotH + 26, axis, 14, ink);
     for (double t : {SHORTEST, LONGEST})
-        for (int x = left; x < left + n * groupW; x += 8) img.Line(x, yOf(t), x + 4, yOf(t), {200, 40, 40});
+        for (int y = top; y < top + plotH; y += 8) img.Line(xOf(t), y, xOf(t), y + 4, {200, 40, 40});
+
     for (int i = 0; i < n; ++i) {
         const LevelResult& l = r.levels[i];
-        int gx = left + i * groupW + 6;
+        const int rowY = top + i * rowH;
+        img.Text(10, rowY + rowH / 2 - 9, ShortName(l.path), 13, ink);
         for (size_t k = 0; k < l.policies.size() && k < 3; ++k) {
             const PolicyStats& s = l.policies[k];
-            int x = gx + static_cast<int>(k) * barW;
-            auto t = s.meanSeconds();
+            const int y = rowY + static_cast<int>(k) * barH;
+            const auto t = s.meanSeconds();
+            int end = left;
             if (t) {
-                int y = yOf(*t);
-                if (s.winRate() >= 0.5) img.FillRect(x, y, barW - 2, top + plotH - y, colors[k]);
-                else img.FrameRect(x, y, barW - 2, top + plotH - y, colors[k], 3);
+                end = xOf(*t);
+                if (s.winRate() >= 0.5) img.FillRect(left, y, end - left, barH - 1, colors[k]);
+                else img.FrameRect(left, y, end - left, barH - 1, colors[k], 2);
             }
-            std::string w = std::to_string(s.wins());
-            img.Text(x + (barW - 2 - img.TextWidth(w, 11)) / 2, (t ? yOf(*t) : top + plotH) - 14, w, 11, ink);
+            img.Text(end + 4, y - 2, std::to_string(s.wins()), MIN_LABEL_PX, ink);
         }
-        std::string name = ShortName(l.path);
-        img.Text(gx, top + plotH + 6, name.substr(0, 10), 12, ink);
-        Rgb vc = l.verdict == "ok" ? Rgb{40, 140, 60} : Rgb{190, 30, 30};
-        img.Text(gx, top + plotH + 36, l.verdict == "ok" ? "ok" : "check", 11, vc);
+        img.Text(verdictX, rowY + rowH / 2 - 9, l.verdict, 13, l.verdict == "ok" ? fine : flagged);
     }
-    int vy = top + plotH + 60;
-    int shown = 0;
-    for (const LevelResult& l : r.levels)
-        if (l.verdict != "ok" && shown < 5) {
-            img.Text(10, vy + shown * 16, l.path + ": " + l.verdict, 12, {190, 30, 30});
-            ++shown;
-        }
     return img.SavePng(pngPath);
 }
 

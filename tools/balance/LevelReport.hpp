@@ -46,6 +46,8 @@ class LevelReport {
 public:
     static constexpr double TIME_LIMIT = 150;   // game seconds before a race counts as unfinished
     static constexpr double SHORTEST = 20, LONGEST = 60;  // the race length levels aim for
+    static constexpr int CHART_WIDTH = 1200;              // the level chart reads at page width
+    static constexpr int MIN_LABEL_PX = 10;               // ... with no text smaller than this
     static constexpr const char* MAIN_SCENE = "Scenes/Main";
 
     // _level0, then list A, then list B, as the main scene's level flow holds them (each once).

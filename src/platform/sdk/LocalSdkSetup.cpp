@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
 
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
@@ -22,6 +23,23 @@ std::optional<long long> ParseLatency(const std::string& v) {
     if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || ms < 0 || ms > MAX_LATENCY_MS)
         return std::nullopt;
     return ms;
+}
+
+// Unix seconds up to the year 5138: a start time past that is a typing error, not a date.
+constexpr long long MAX_CLOCK_START = 99999999999;
+
+std::optional<long long> ParseClockStart(const std::string& v) {
+    long long seconds = 0;
+    auto res = std::from_chars(v.data(), v.data() + v.size(), seconds);
+    if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || seconds < 0 || seconds > MAX_CLOCK_START)
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<double> ClockStart(const HostOptions& options) {
+    if (auto value = options.Value("--clock-start"))
+        if (auto seconds = ParseClockStart(*value)) return static_cast<double>(*seconds);
+    return std::nullopt;
 }
 
 double UnixSeconds() {
@@ -53,6 +71,14 @@ const bool registered = [] {
                                  if (ParseLatency(v)) return std::string();
                                  return "--remote-config-latency takes milliseconds from 0 to 600000, not '" + v + "'";
                              }});
+    HostExtensions::AddFlag({"--clock-start", "UNIX_SECONDS",
+                             "the device clock at the start of the run, in whole Unix seconds: analytics event times "
+                             "and the remote-configuration cache age count from it (default: the clock; headless "
+                             "event times count from 0)",
+                             [](const std::string& v) {
+                                 if (ParseClockStart(v)) return std::string();
+                                 return "--clock-start takes whole Unix seconds from 0 to 99999999999, not '" + v + "'";
+                             }});
     return true;
 }();
 
@@ -65,10 +91,15 @@ AnalyticsService& LocalSdkSetup::AddLocalAnalytics(Engine& engine, const HostOpt
     settings.databasePath = DataFile(engine, ANALYTICS_DB);
     // Event times: Unix time in a window; the virtual clock when headless, so that seeded runs
     // store the same rows.
-    if (engine.application().headless)
-        settings.clock = [&engine] { return engine.time().RealtimeSinceStartup(); };
-    else
+    // A given start time makes a run stand for a session on a day of its own (the A/B tools play
+    // one install over several days).
+    const std::optional<double> start = ClockStart(options);
+    if (engine.application().headless || start) {
+        const double from = start.value_or(0);
+        settings.clock = [&engine, from] { return from + engine.time().RealtimeSinceStartup(); };
+    } else {
         settings.clock = UnixSeconds;
+    }
     return engine.AddModule<AnalyticsService>(std::make_unique<LocalAnalyticsSdk>(engine.mainThread(), settings));
 }
 
@@ -83,7 +114,7 @@ RemoteConfigService& LocalSdkSetup::AddLocalRemoteConfig(Engine& engine, const H
     settings.online = [&app] { return app.internetReachability != NetworkReachability::NotReachable; };
     // The cache age spans runs, so it counts from the wall clock at start-up; within a run it
     // follows the engine's real time (the virtual clock when headless).
-    double startedAt = UnixSeconds();
+    double startedAt = ClockStart(options).value_or(UnixSeconds());
     settings.clock = [&engine, startedAt] { return startedAt + engine.time().RealtimeSinceStartup(); };
     // Drawn apart from the game's own random sequence, which this must not shift.
     settings.installSeed = engine.random().Seed() ^ 0x5eedf00dcafe1234ull;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "BoxPlotChart.hpp"
+#include "ReportChart.hpp"
 #include "ChildProcess.hpp"
 #include "HandMadeInstall.hpp"
 #include "support/TempDir.hpp"
@@ -53,12 +53,22 @@ TEST(AbReportTest, ThreeGroupsOfHandMadeInstallsGiveTheirTableAndH) {
     EXPECT_NEAR(report->Percent, 99.807, 1e-3);
 
     const std::string text = report->Text();
-    EXPECT_NE(text.find("A                   5         2.00      3.00\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("H = 12.5000   Percent = 99.807"), std::string::npos) << text;
-    EXPECT_NE(text.find("verdict: the groups differ (99.8% confidence, at least the 95% asked for); " + ESCAPED_NAME +
-                        " ranks highest"),
+    EXPECT_NE(text.find("A                   5         2.00      [0.00, 4.00]        3.00\n"), std::string::npos) << text;
+    // No ties: the corrected H is the plain one, and p = exp(-12.5 / 2) with two degrees of freedom.
+    EXPECT_NEAR(report->p, std::exp(-6.25), 1e-12);
+    EXPECT_NE(text.find("H = 12.5000 (corrected for ties; 12.5000 without)   p = 0.0019"), std::string::npos) << text;
+    EXPECT_NE(text.find("verdict: the groups differ (p = 0.0019, at most the 0.05 asked for); " + ESCAPED_NAME +
+                        " is highest and A lowest; higher is better, so " + ESCAPED_NAME + " does best"),
               std::string::npos)
         << text;
+    // Each pair apart completely: delta -1 for A below B, with the sizes a test would need.
+    ASSERT_EQ(report->pairs.size(), 3u);
+    EXPECT_EQ(report->pairs[0].first, "A");
+    EXPECT_EQ(report->pairs[0].second, "B");
+    EXPECT_DOUBLE_EQ(report->pairs[0].delta, -1);
+    EXPECT_DOUBLE_EQ(report->pairs[0].interval.high, -1);
+    EXPECT_NE(text.find("A vs B: delta -1.000 [-1.000, -1.000], B higher, needs "), std::string::npos) << text;
+    EXPECT_TRUE(report->TieWarnings().empty());
     EXPECT_NE(text.find("left out: 1 installs without a value for TestGroup1"), std::string::npos) << text;
 
     // Nobody watched a rewarded ad: every measurement ties, and the groups do not differ.
@@ -66,9 +76,12 @@ TEST(AbReportTest, ThreeGroupsOfHandMadeInstallsGiveTheirTableAndH) {
     ASSERT_TRUE(tied.ok());
     ASSERT_TRUE(tied->tested);
     EXPECT_NEAR(tied->H, 0, 1e-9);
-    EXPECT_EQ(tied->Percent, 0.0);
+    EXPECT_EQ(tied->p, 1.0);
     EXPECT_EQ(tied->groups[1].meanRank, 8);
     EXPECT_NE(tied->Verdict().find("no clear difference"), std::string::npos);
+    // ... and every group is flagged as tied, since a rank test sees nothing in it.
+    EXPECT_EQ(tied->TieWarnings().size(), 3u);
+    EXPECT_NE(tied->Text().find("warning: group A: 100% of its values are equal"), std::string::npos) << tied->Text();
 
     // Grouped by another property, everyone is in one group: nothing to compare.
     auto single = AbReport::Make(dir.str(), "TestGroup2", *InstallMetric::Parse("levels-won"));
@@ -83,17 +96,28 @@ TEST(AbReportTest, TheChartDrawsEveryGroupWithItsNameEscaped) {
     auto report = AbReport::Make(dir.str(), "TestGroup1", *InstallMetric::Parse("levels-won"));
     ASSERT_TRUE(report.ok());
     const std::string svgPath = (dir / "chart.svg").string();
-    ASSERT_FALSE(BoxPlotChart::Write(*report, svgPath).has_value());
+    ASSERT_FALSE(ReportChart::Write(*report, svgPath).has_value());
     const std::string svg = mf::test::ReadFile(svgPath);
     EXPECT_NE(svg.find("Start3 &amp; &lt;Support&gt;"), std::string::npos);
     EXPECT_EQ(svg.find(ESCAPED_NAME), std::string::npos);
-    size_t boxes = 0;
-    for (size_t at = svg.find("<rect x="); at != std::string::npos; at = svg.find("<rect x=", at + 1)) ++boxes;
-    EXPECT_EQ(boxes, 3u);
-    EXPECT_NE(svg.find("H = 12.5000"), std::string::npos);
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    // Won levels are counts: a dot per install and no boxes; each group's median with its interval.
+    EXPECT_EQ(count(svg, "fill-opacity=\"0.55\""), 15u);
+    EXPECT_EQ(count(svg, "<rect x="), 0u);
+    EXPECT_EQ(count(svg, "fill=\"white\" stroke=\"black\" stroke-width=\"2\""), 3u);
+    EXPECT_NE(svg.find("H = 12.500"), std::string::npos);
+    EXPECT_NE(svg.find("levels-won (levels)"), std::string::npos) << "the axis names its unit";
+    // Race times are not whole numbers: boxes.
+    auto times = AbReport::Make(dir.str(), "TestGroup1", *InstallMetric::Parse("race-time"));
+    ASSERT_TRUE(times.ok());
+    EXPECT_EQ(count(ReportChart::Svg(*times), "<rect x="), 3u);
 
     if (ChildProcess::FindProgram("rsvg-convert") || ChildProcess::FindProgram("convert")) {
-        auto png = BoxPlotChart::ConvertToPng(svgPath, (dir / "chart.png").string());
+        auto png = ReportChart::ConvertToPng(svgPath, (dir / "chart.png").string());
         ASSERT_TRUE(png.ok()) << png.error().ToString();
         EXPECT_EQ(mf::test::ReadFile(*png).substr(1, 3), "PNG");
     }

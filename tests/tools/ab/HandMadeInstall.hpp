@@ -38,6 +38,11 @@ public:
         }
         return LevelStart(won, playTime);
     }
+    // The clock of the next event (each event moves it on by a second).
+    HandMadeInstall& At(double seconds) {
+        time_ = seconds;
+        return *this;
+    }
     // Writes everything given so far.
     void Flush() { store_.Flush(); }
 

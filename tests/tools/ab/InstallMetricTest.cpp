@@ -47,6 +47,10 @@ TEST(InstallMetricTest, EachMetricReadsItsNumberFromTheEvents) {
         {"rewarded-ads:Frozen", 2},
         {"rewarded-ads:Surprise", 1},
         {"play-time-per-level", 119 / 3.0},
+        {"levels-reached", 3},
+        {"interstitials", 1},
+        {"play-time", 12},  // thirteen events a second apart
+        {"days-retained", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.metric);
@@ -82,12 +86,42 @@ TEST(InstallMetricTest, AnInstallWithoutTheNumberIsLeftOutNotCountedAsZero) {
     EXPECT_EQ(InstallMetric::Parse("play-time-per-level")->Measure(*install), 58.0);
 }
 
+TEST(InstallMetricTest, SessionsOnLaterDaysCountAsRetainedDaysButTheTimeAwayIsNotPlay) {
+    mf::test::TempDir dir;
+    {
+        test::HandMadeInstall install(dir / "install");
+        install.At(1000).Event("app_open").At(1100).LevelStart(0, 0);        // day 1: 100 s
+        install.At(1000 + 86400 + 3600).Event("app_open").At(1000 + 86400 + 3700).LevelEnd(0, 30);  // day 2
+        install.At(1000 + 2 * 86400 + 86399).Event("app_open");              // the last second of day 3
+    }
+    auto install = InstallAnalytics::Load((dir / "install").string());
+    ASSERT_TRUE(install.ok());
+    EXPECT_EQ(InstallMetric::Parse("days-retained")->Measure(*install), 3.0);
+    EXPECT_EQ(InstallMetric::Parse("play-time")->Measure(*install), 200.0);
+}
+
+TEST(InstallMetricTest, EveryMetricSaysWhichWayIsBetter) {
+    for (const auto& name : InstallMetric::Names()) {
+        SCOPED_TRACE(name);
+        const auto metric = *InstallMetric::Parse(name);
+        const std::string text = metric.BetterText();
+        const char* expected = metric.better() == InstallMetric::Better::Higher  ? "higher is better"
+                               : metric.better() == InstallMetric::Better::Lower ? "lower is better"
+                                                                                   : "neither way is better";
+        EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+    }
+    EXPECT_EQ(InstallMetric::Parse("levels-won")->better(), InstallMetric::Better::Higher);
+    EXPECT_EQ(InstallMetric::Parse("interstitials")->better(), InstallMetric::Better::Neither);
+    EXPECT_TRUE(InstallMetric::Parse("days-retained")->IsCount());
+    EXPECT_FALSE(InstallMetric::Parse("race-time")->IsCount());
+}
+
 TEST(InstallMetricTest, UnknownMetricsAreRefusedWithTheKnownOnes) {
     for (const char* name : {"levels", "rewarded-ads:Interstitial", "rewarded-ads:", ""}) {
         SCOPED_TRACE(name);
         auto metric = InstallMetric::Parse(name);
         ASSERT_FALSE(metric.ok());
-        EXPECT_NE(metric.error().message.find("levels-won, race-time"), std::string::npos) << metric.error().message;
+        EXPECT_NE(metric.error().message.find("levels-won, levels-reached, race-time"), std::string::npos) << metric.error().message;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "balance/LevelReport.hpp"
 #include "support/TempDir.hpp"
 
 namespace {
@@ -101,6 +102,10 @@ TEST(BalanceCommand, LevelsOfOneLevelWritesReportVerdictAndChart) {
     unsigned char* png = stbi_load((dir / "level-report.png").c_str(), &w, &h, &n, 3);
     ASSERT_NE(png, nullptr);
     stbi_image_free(png);
+    EXPECT_EQ(w, balance::LevelReport::CHART_WIDTH) << "the chart is drawn at page width, not scaled down to it";
+    if (verdicts[0].find(": ok") == std::string::npos) {
+        EXPECT_NE(r.out.find("flagged: 1 levels: _level0"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

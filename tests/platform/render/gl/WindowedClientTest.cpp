@@ -120,6 +120,41 @@ TEST(WindowedClientTest, TheConsentDialogShowsOverABlackScreen) {
     EXPECT_GT(s.Count(0.1f, 0.25f, 0.9f, 0.45f, dark), 500);
 }
 
+TEST(WindowedClientTest, ALandscapeWindowShowsTheGameInItsPortraitColumnWithBarsBeside) {
+    // 1280 x 720: the game's 405 x 720 column spans x 437 to 842; nothing is drawn beside it.
+    auto black = [](const unsigned char* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; };
+    auto green = [](const unsigned char* p) { return p[1] > 180 && p[0] < 160 && p[2] < 160; };
+    auto sky = [](const unsigned char* p) { return p[2] > 200 && p[0] < 180 && p[1] > 150; };
+    const float left = 437.0f / 1280, right = 842.0f / 1280;
+
+    test::TempDir tmp;
+    std::string consent = Artifacts() + "/client-consent-1280x720.png";
+    ASSERT_EQ(RunClient("--seed 2 --ad-consent applies --frames 100 --screenshot " + consent + " --screenshot-frame 100",
+                        tmp, "--screen 1280x720"),
+              0)
+        << test::ReadFile(tmp / "out.txt");
+    Shot c = Load(consent);
+    ASSERT_EQ(c.width, 1280);
+    ASSERT_EQ(c.height, 720);
+    // The Accept button (green) whole inside the column, above the banner at its foot.
+    EXPECT_GT(c.Count(left, 0, right, 0.85f, green), 8000) << "the Accept button";
+    EXPECT_EQ(c.Count(0, 0, left - 0.01f, 1, green) + c.Count(right + 0.01f, 0, 1, 1, green), 0);
+
+    test::TempDir tmp2;
+    std::string race = Artifacts() + "/client-race-1280x720.png";
+    ASSERT_EQ(RunClient("--seed 1 --autoplay --frames 600 --screenshot " + race + " --screenshot-frame 600", tmp2,
+                        "--screen 1280x720"),
+              0)
+        << test::ReadFile(tmp2 / "out.txt");
+    Shot r = Load(race);
+    ASSERT_EQ(r.width, 1280);
+    const int barPixels = static_cast<int>((left - 0.001f) * 1280) * 720;
+    EXPECT_EQ(r.Count(0, 0, left - 0.001f, 1, black), barPixels) << "the left bar is plain";
+    EXPECT_LT(r.Count(left + 0.002f, 0, right - 0.002f, 1, black), 0.01 * 400 * 720) << "the game fills its column";
+    EXPECT_GT(r.Count(left, 0, right, 0.2f, sky), 0.3 * 405 * 144) << "the sky at the top of the column";
+    EXPECT_GT(r.Count(left, 0.62f, right, 0.9f, NearWhite), 10000) << "the letter keys in the column";
+}
+
 // The picture and the layout of a headless run are those of its screen, with or without pictures:
 // the --screen size, else the headless default; only --window sizes a window.
 TEST(WindowedClientTest, AHeadlessScreenshotKeepsTheScreenSize) {

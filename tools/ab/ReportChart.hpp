@@ -1,8 +1,14 @@
 #pragma once
-// A box plot of an A/B report: one box per group (quartiles, median line, whiskers to the
-// furthest measurement within 1.5 box lengths, points beyond them), with the group's size and
-// mean rank under it and H, Percent and the verdict in the heading. Written as SVG; turned into
-// PNG by rsvg-convert (librsvg2-bin) or ImageMagick's convert when one of them is installed.
+// The chart of an A/B report, one column per group, with H, p, which way is better and the
+// verdict in the heading:
+//   - whole-number metrics (counts, days) as a dot plot: every install one dot, the dots of one
+//     value spread sideways as wide as their share of the group, with a little seeded jitter, and
+//     the share written beside each pile, so piles of ties show their size;
+//   - other metrics as a box plot (quartiles, median line, whiskers to the furthest measurement
+//     within 1.5 box lengths, points beyond them) over faint dots of every install;
+//   - in both, the median's bootstrap interval as a bar with caps beside the column.
+// Written as SVG; turned into PNG by rsvg-convert (librsvg2-bin) or ImageMagick's convert when
+// one of them is installed.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +27,7 @@ struct BoxStats {
     static BoxStats Of(const std::vector<double>& sorted);
 };
 
-class BoxPlotChart {
+class ReportChart {
 public:
     static std::string Svg(const AbReport& report);
     // Writes the SVG to `svgPath`.
