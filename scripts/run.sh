@@ -17,4 +17,5 @@ mkdir -p "$data"
 log=$data/marrowfen.log
 echo "run: no display found (DISPLAY and WAYLAND_DISPLAY are unset), so the bot plays $levels levels headless;" \
   "give flags with make run ARGS=\"...\" (marrowfen --help lists them); the log goes to $log"
-exec "$exe" --headless --autoplay --autoplay-levels "$levels" --data-dir "$data" --quiet --log-file "$log"
+# Half an hour of game time bounds the run even when levels stop ending (ten take about six minutes).
+exec "$exe" --headless --autoplay --autoplay-levels "$levels" --seconds 1800 --data-dir "$data" --quiet --log-file "$log"

@@ -1,9 +1,9 @@
 #include "app/PlayStyle.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "platform/core/StdCompat.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 
@@ -33,7 +33,7 @@ const bool registered = [] {
 
 std::optional<double> PlayStyle::Parse(const std::string& text, double min, double max) {
     double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto res = mf::compat::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || v < min ||
         v > max)
         return std::nullopt;

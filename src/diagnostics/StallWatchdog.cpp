@@ -54,9 +54,20 @@ std::string Vector(mf::Vector3 v) {
     return "(" + mf::FormatNumber(v.x) + ", " + mf::FormatNumber(v.y) + ", " + mf::FormatNumber(v.z) + ")";
 }
 
+// The level on screen: the level flow's, or in an engine that races without the boot (the race
+// tests, the tools) the level object the "LevelManager" belongs to.
+mf::SceneObject* LevelOnScreen(mf::Scene& scene, GameManager* gm) {
+    if (mf::SceneObject* level = gm ? gm->levelObj() : nullptr) return level;
+    mf::SceneObject* manager = scene.Find("LevelManager");
+    if (!manager || !gm) return nullptr;
+    while (manager->parent()) manager = manager->parent();
+    return manager;
+}
+
 // "at (x, y, z), moving (vx, vy, vz), letter A": what a stuck race looks like from outside.
-std::string DescribeRacer(GameManager& gm) {
-    PlayerSet* set = gm.levelObj() ? gm.currentPlayerSet() : nullptr;
+std::string DescribeRacer(mf::Scene& scene) {
+    mf::SceneObject* setObject = scene.Find("PlayerSet");
+    PlayerSet* set = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
     mf::SceneObject* racer = set ? set->playerObj.Get() : nullptr;
     if (!racer) return {};
     std::string text = "at " + Vector(racer->transform().position());
@@ -96,7 +107,7 @@ void StallWatchdog::OnFrameEnd(mf::Engine& engine) {
     counted_ += std::min<double>(std::max(0.0f, engine.time().unscaledDeltaTime), MAX_COUNTED_FRAME_SECONDS);
 
     GameManager* gm = FindGameManager(engine.scene());
-    mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
+    mf::SceneObject* level = LevelOnScreen(engine.scene(), gm);
     if (level && level != levelInstance_.Get()) {
         levelInstance_ = level;
         levelOpen_ = true;
@@ -136,8 +147,10 @@ void StallWatchdog::Report(mf::Engine& engine, Rule rule, double seconds) {
     if (gm && (gm->levelObj() || levelsEnded_ > 0)) {
         s.level = gm->level();
         if (const mf::TemplateRef* t = gm->TemplateForLevel(s.level)) s.levelTemplate = t->path;
-        s.racer = DescribeRacer(*gm);
+    } else if (mf::SceneObject* level = LevelOnScreen(engine.scene(), gm)) {
+        s.levelTemplate = level->name();  // a level raced without the level flow
     }
+    if (levelOpen_) s.racer = DescribeRacer(engine.scene());
     s.screen = DescribeScreen(engine.scene());
     s.seed = engine.random().Seed();
     s.seconds = seconds;
@@ -149,9 +162,10 @@ void StallWatchdog::Report(mf::Engine& engine, Rule rule, double seconds) {
 }
 
 std::string StallWatchdog::Stall::ToString() const {
-    std::string where = level < 0 ? std::string("before the first level")
-                                  : "level " + std::to_string(level) + " (" +
-                                        (levelTemplate.empty() ? std::string("?") : levelTemplate) + ")";
+    std::string where = level >= 0              ? "level " + std::to_string(level) + " (" +
+                                                      (levelTemplate.empty() ? std::string("?") : levelTemplate) + ")"
+                        : levelTemplate.empty() ? std::string("before the first level")
+                                                : "level " + levelTemplate;
     std::string what;
     switch (rule) {
         case Rule::Level: what = where + " has not ended in " + Seconds(seconds) + " s"; break;

@@ -1,7 +1,8 @@
 #pragma once
 // Watches a running game for the two ways it can stop moving for good: a level that never ends
 // (a racer wedged or lost off the course with nothing left to finish it) and a screen that stays
-// up with no race behind it (a panel nobody can answer). Long tests, the soak and the tools add
+// up with no race behind it (a panel nobody can answer). Without the boot (the race tests and
+// tools race a level alone) the level watched is the one the "LevelManager" belongs to. Long tests, the soak and the tools add
 // it as an engine module and ask stall() after their frames; the first stall is kept, logged
 // once as an error and handed to onStall, with the level, its template, what the screen shows
 // and the seed, so that the run can be played again.
@@ -44,8 +45,9 @@ public:
 
     struct Stall {
         Rule rule = Rule::Level;
-        int level = -1;              // the level number; -1 before the first level
-        std::string levelTemplate;   // the template that level plays; empty when unknown
+        int level = -1;              // the level number; -1 before the first level or without the level flow
+        std::string levelTemplate;   // the template that level plays (without the level flow: the
+                                     // level object's name); empty when unknown
         std::string screen;          // what the screen shows (DescribeScreen)
         std::string racer;           // where the player's racer is and what it does; empty if none
         uint64_t seed = 0;

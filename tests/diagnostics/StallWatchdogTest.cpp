@@ -6,11 +6,14 @@
 
 #include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
+#include "platform/assets/Instantiate.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/storage/Storage.hpp"
+#include "race/PlayerObj.hpp"
+#include "race/PlayerSet.hpp"
 #include "support/TempDir.hpp"
 
 namespace Orbel {
@@ -126,6 +129,28 @@ TEST_F(StallWatchdogTest, ScreensThatKeepChangingStillMustLeadToARace) {
     Play(16);
     ASSERT_TRUE(watchdog.stalled());
     EXPECT_EQ(watchdog.stall()->rule, StallWatchdog::Rule::BetweenLevels);
+}
+
+// A level raced without the boot (the race tests and tools): watched all the same, by the level
+// the "LevelManager" belongs to, and named by its object.
+TEST(StallWatchdogRaceTest, ALevelRacedWithoutTheBootIsWatchedToo) {
+    mf::Engine engine{9};
+    engine.time().realClock = [&engine] { return engine.time().unscaledTime; };
+    EngineModules::AddRace(engine, MARROWFEN_SOURCE_DIR "/assets");
+    auto& watchdog = engine.AddModule<StallWatchdog>(StallWatchdog::Limits{.levelSeconds = 30});
+    engine.scene().CreateObject("GameManager")->AddComponent<GameManager>()->SetEnabled(false);
+    ASSERT_NE(mf::Instantiate(engine, "Prefabs/Levels/A/Level-02"), nullptr);
+    auto* set = engine.scene().Find("PlayerSet")->GetComponent<PlayerSet>();
+    set->playerObj->GetComponent<PlayerObj>()->SkinChange(0);  // the body the level flow would give it
+    for (int i = 0; i < 60 * 5; ++i) engine.Frame(FRAME);
+    engine.time().timeScale = 0;  // the race frozen for good
+    for (int i = 0; i < 60 * 30 && !watchdog.stalled(); ++i) engine.Frame(FRAME);
+    ASSERT_TRUE(watchdog.stalled());
+    const std::string text = watchdog.stall()->ToString();
+    EXPECT_NE(text.find("level Level-02 has not ended in 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("racer at ("), std::string::npos) << text;
+    EXPECT_NE(text.find(", letter "), std::string::npos) << text;
+    engine.scene().Clear();
 }
 
 }  // namespace

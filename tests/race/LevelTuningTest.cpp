@@ -8,6 +8,7 @@
 
 #include "RaceFixture.hpp"
 #include "app/AutoPlay.hpp"
+#include "diagnostics/StallWatchdog.hpp"
 
 namespace race_test {
 
@@ -21,7 +22,7 @@ public:
         bool finished = false;
         int taps = 0;
         float rivalSeconds = 0;  // when the rival reached the goal first, if it did
-        mf::Vector3 stuckAt;     // where an unfinished racer ended up
+        std::string stall;       // why an unfinished race was given up: the watchdog's report
         size_t cups = 0;         // gem cups the level offers
         bool paidOut = false;    // the winner came down in one of them
     };
@@ -37,15 +38,16 @@ public:
         if (!LoadLevel(level)) return {};
         mf::Ref<PlayerObj> racer = this->player;
         mf::Ref<LevelManager> manager = scene().Find("LevelManager")->GetComponent<LevelManager>();
+        auto& watchdog = engine.AddModule<Orbel::StallWatchdog>(Orbel::StallWatchdog::Limits{.levelSeconds = 120});
         Result r;
-        for (int frame = 0; racer && frame < 60 * 120; ++frame) {
+        for (int frame = 0; racer && !watchdog.stalled(); ++frame) {
             StepFrames(1);
             // Counted once the level has started: a lane duplicator copies its cups on start.
             if (frame == 0) r.cups = scene().FindObjectsWithTag("GoalGame").size();
             if (gameManager->lose && r.rivalSeconds == 0 && manager) r.rivalSeconds = manager->endTime;
         }
         r.finished = !racer;
-        if (racer) r.stuckAt = racer->transform().position();
+        if (watchdog.stalled()) r.stall = watchdog.stall()->ToString();
         // The payout takes away the cup it pays from.
         r.paidOut = scene().FindObjectsWithTag("GoalGame").size() < r.cups;
         r.seconds = manager ? manager->endTime : 0;
@@ -99,7 +101,7 @@ class LevelTuningTest : public ::testing::TestWithParam<std::string> {};
 // level within 20 to 60 s, changing letters on the way, and a winning jump lands in a cup.
 TEST_P(LevelTuningTest, TheBotWinsInTwentyToSixtySeconds) {
     LevelRace::Result bot = PlayFresh(GetParam(), true);
-    ASSERT_TRUE(bot.finished) << "stuck at z " << bot.stuckAt.z << ", x " << bot.stuckAt.x;
+    ASSERT_TRUE(bot.finished) << bot.stall;
     EXPECT_FALSE(bot.lost) << "in " << bot.seconds << " s";
     EXPECT_GE(bot.seconds, 20);
     EXPECT_LE(bot.seconds, 60);
@@ -129,7 +131,7 @@ TEST(LevelTuning, NeverSwappingLosesAThirdOfTheLevelsMoreOfThemLater) {
         size_t firstHalfLost = 0, secondHalfLost = 0;
         for (size_t i = 0; i < list.size(); ++i) {
             LevelRace::Result never = PlayFresh(list[i], false);
-            EXPECT_TRUE(never.finished) << list[i] << ": stuck at z " << never.stuckAt.z << ", x " << never.stuckAt.x;
+            EXPECT_TRUE(never.finished) << list[i] << ": " << never.stall;
             ++played;
             lost += never.lost;
             (i < list.size() / 2 ? firstHalfLost : secondHalfLost) += never.lost;

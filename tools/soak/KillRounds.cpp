@@ -148,7 +148,12 @@ struct ChildLaunch {
         args = {s.childExe, "--play-until-killed", std::to_string(CHILD_ANNOUNCE_FD), "--data-dir", s.dataDir,
                 "--seed", std::to_string(seed)};
         for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-        env.insert(env.end(), s.childEnv.begin(), s.childEnv.end());
+        // An extra entry takes the place of one of the same name: the first one found wins.
+        for (const auto& extra : s.childEnv) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env.push_back(extra);
+        }
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         for (auto& e : env) envp.push_back(e.data());
