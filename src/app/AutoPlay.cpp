@@ -1,7 +1,6 @@
 #include "app/AutoPlay.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cctype>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "app/ScreenFinger.hpp"
 #include "app/LevelManager.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/NumberText.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/sdk/AdMediationService.hpp"
@@ -50,9 +50,7 @@ const bool rewardsFlagRegistered = mf::HostExtensions::AddFlag(
 const bool levelsFlagRegistered = mf::HostExtensions::AddFlag(
     {AutoPlay::LEVELS_FLAG, "N", "autoplay this many levels, print a summary and end the run",
      [](const std::string& v) {
-         int n = 0;
-         auto res = std::from_chars(v.data(), v.data() + v.size(), n);
-         return res.ec == std::errc() && res.ptr == v.data() + v.size() && n > 0
+         return mf::ParseNumberText(v, 1, std::numeric_limits<int>::max())
                     ? std::string()
                     : std::string(AutoPlay::LEVELS_FLAG) + " takes a number of levels from 1, not '" + v + "'";
      }});

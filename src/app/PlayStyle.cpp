@@ -1,9 +1,8 @@
 #include "app/PlayStyle.hpp"
 
-#include <cmath>
 #include <string>
 
-#include "platform/core/StdCompat.hpp"
+#include "platform/core/NumberText.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 
@@ -32,12 +31,7 @@ const bool registered = [] {
 }  // namespace
 
 std::optional<double> PlayStyle::Parse(const std::string& text, double min, double max) {
-    double v = 0;
-    auto res = mf::compat::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || v < min ||
-        v > max)
-        return std::nullopt;
-    return v;
+    return mf::ParseNumberText(text, min, max);
 }
 
 PlayStyle PlayStyle::FromOptions(const mf::HostOptions& options) {

@@ -48,43 +48,18 @@ std::vector<std::string> PlayerModel::GameFlags() const {
 
 Population Population::Default() {
     Population p;
-    PlayerKind keen;
-    keen.name = "keen";
-    keen.share = 0.3;
-    keen.reactionSeconds = {0.15, 0.3};
-    keen.letterSkill = {0.85, 1};
-    keen.rewardTakeRate = {0.5, 0.9};
-    keen.skinClaimRate = {0.6, 1};
-    keen.sessionMinutes = {6, 14};
-    keen.sessionsPerDay = {2, 4};
-    keen.quitPerSession = {0.02, 0.06};
-    keen.quitPerInterstitial = {0.01, 0.04};
-    keen.quitPerLostInRow = {0.03, 0.1};
-    PlayerKind casual;
-    casual.name = "casual";
-    casual.share = 0.5;
-    casual.reactionSeconds = {0.25, 0.5};
-    casual.letterSkill = {0.5, 0.85};
-    casual.rewardTakeRate = {0.2, 0.6};
-    casual.skinClaimRate = {0.3, 0.7};
-    casual.sessionMinutes = {3, 8};
-    casual.sessionsPerDay = {1, 2.5};
-    casual.quitPerSession = {0.08, 0.2};
-    casual.quitPerInterstitial = {0.03, 0.1};
-    casual.quitPerLostInRow = {0.08, 0.25};
-    PlayerKind struggling;
-    struggling.name = "struggling";
-    struggling.share = 0.2;
-    struggling.reactionSeconds = {0.4, 0.9};
-    struggling.letterSkill = {0.1, 0.5};
-    struggling.rewardTakeRate = {0.1, 0.5};
-    struggling.skinClaimRate = {0.2, 0.6};
-    struggling.sessionMinutes = {2, 5};
-    struggling.sessionsPerDay = {0.5, 1.5};
-    struggling.quitPerSession = {0.15, 0.35};
-    struggling.quitPerInterstitial = {0.05, 0.15};
-    struggling.quitPerLostInRow = {0.15, 0.4};
-    p.kinds_ = {keen, casual, struggling};
+    p.kinds_ = {
+        {.name = "keen", .share = 0.3, .reactionSeconds = {0.15, 0.3}, .letterSkill = {0.85, 1},
+         .rewardTakeRate = {0.5, 0.9}, .skinClaimRate = {0.6, 1}, .sessionMinutes = {6, 14}, .sessionsPerDay = {2, 4},
+         .quitPerSession = {0.02, 0.06}, .quitPerInterstitial = {0.01, 0.04}, .quitPerLostInRow = {0.03, 0.1}},
+        {.name = "casual", .share = 0.5, .reactionSeconds = {0.25, 0.5}, .letterSkill = {0.5, 0.85},
+         .rewardTakeRate = {0.2, 0.6}, .skinClaimRate = {0.3, 0.7}, .sessionMinutes = {3, 8}, .sessionsPerDay = {1, 2.5},
+         .quitPerSession = {0.08, 0.2}, .quitPerInterstitial = {0.03, 0.1}, .quitPerLostInRow = {0.08, 0.25}},
+        {.name = "struggling", .share = 0.2, .reactionSeconds = {0.4, 0.9}, .letterSkill = {0.1, 0.5},
+         .rewardTakeRate = {0.1, 0.5}, .skinClaimRate = {0.2, 0.6}, .sessionMinutes = {2, 5},
+         .sessionsPerDay = {0.5, 1.5}, .quitPerSession = {0.15, 0.35}, .quitPerInterstitial = {0.05, 0.15},
+         .quitPerLostInRow = {0.15, 0.4}},
+    };
     return p;
 }
 

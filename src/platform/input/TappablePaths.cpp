@@ -1,9 +1,10 @@
 #include "platform/input/TappablePaths.hpp"
 
-#include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/NumberText.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/ui/EventSystem.hpp"
@@ -14,10 +15,7 @@ namespace mf {
 namespace {
 
 std::optional<long long> FrameNumber(const std::string& v) {
-    long long n = 0;
-    auto res = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 1) return std::nullopt;
-    return n;
+    return ParseNumberText(v, 1LL, std::numeric_limits<long long>::max());
 }
 
 const bool flagRegistered = HostExtensions::AddFlag(

@@ -1,19 +1,11 @@
 #include "platform/sdk/HouseAdSettings.hpp"
 
-#include "platform/core/StdCompat.hpp"
-#include <cmath>
+#include <limits>
 
+#include "platform/core/NumberText.hpp"
 #include "platform/host/HostOptions.hpp"
 
 namespace mf {
-
-static std::optional<float> ParseFloat(const std::string& text) {
-    float v = 0;
-    auto res = compat::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 std::optional<ConsentDialogState> HouseAdSettings::ParseConsent(const std::string& text) {
     if (text == "applies") return ConsentDialogState::Applies;
@@ -23,15 +15,11 @@ std::optional<ConsentDialogState> HouseAdSettings::ParseConsent(const std::strin
 }
 
 std::optional<float> HouseAdSettings::ParseFill(const std::string& text) {
-    auto v = ParseFloat(text);
-    if (!v || *v < 0 || *v > 1) return std::nullopt;
-    return v;
+    return ParseNumberText(text, 0.0f, 1.0f);
 }
 
 std::optional<float> HouseAdSettings::ParseDuration(const std::string& text) {
-    auto v = ParseFloat(text);
-    if (!v || *v < 0) return std::nullopt;
-    return v;
+    return ParseNumberText(text, 0.0f, std::numeric_limits<float>::max());
 }
 
 HouseAdSettings HouseAdSettings::FromOptions(const HostOptions& options) {

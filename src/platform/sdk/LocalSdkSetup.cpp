@@ -1,9 +1,9 @@
 #include "platform/sdk/LocalSdkSetup.hpp"
 
-#include <charconv>
 #include <chrono>
 #include <optional>
 
+#include "platform/core/NumberText.hpp"
 #include "platform/host/HostExtensions.hpp"
 #include "platform/host/HostOptions.hpp"
 #include "platform/sdk/LocalAnalyticsSdk.hpp"
@@ -17,24 +17,12 @@ namespace {
 constexpr long long MAX_LATENCY_MS = 600000;
 constexpr long long DEFAULT_LATENCY_MS = 300;
 
-std::optional<long long> ParseLatency(const std::string& v) {
-    long long ms = 0;
-    auto res = std::from_chars(v.data(), v.data() + v.size(), ms);
-    if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || ms < 0 || ms > MAX_LATENCY_MS)
-        return std::nullopt;
-    return ms;
-}
+std::optional<long long> ParseLatency(const std::string& v) { return ParseNumberText(v, 0LL, MAX_LATENCY_MS); }
 
 // Unix seconds up to the year 5138: a start time past that is a typing error, not a date.
 constexpr long long MAX_CLOCK_START = 99999999999;
 
-std::optional<long long> ParseClockStart(const std::string& v) {
-    long long seconds = 0;
-    auto res = std::from_chars(v.data(), v.data() + v.size(), seconds);
-    if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || seconds < 0 || seconds > MAX_CLOCK_START)
-        return std::nullopt;
-    return seconds;
-}
+std::optional<long long> ParseClockStart(const std::string& v) { return ParseNumberText(v, 0LL, MAX_CLOCK_START); }
 
 std::optional<double> ClockStart(const HostOptions& options) {
     if (auto value = options.Value("--clock-start"))
