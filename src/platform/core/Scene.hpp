@@ -2,10 +2,11 @@
 // The one scene: its root objects, finds by name, path and tag (active objects only), and
 // deferred destruction, which takes effect at the end of the frame.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.hpp"
@@ -80,7 +81,11 @@ private:
 
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    mutable std::map<std::string, Found, std::less<>> finds_;  // names and paths asked for
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::string, Found, NameHash, std::equal_to<>> finds_;  // names and paths asked for
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     uint64_t structureVersion_ = 1;
