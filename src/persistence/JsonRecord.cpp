@@ -26,7 +26,7 @@ mf::ReadContext JsonRecord::RecordContext() {
 }
 
 mf::AssetError JsonRecord::Missing(const char* member) {
-    return {"", std::string("/") + member, std::string("record lacks the required member '") + member + "'"};
+    return {"", std::string("/") + member, std::string("record lacks the required field '") + member + "'"};
 }
 
 std::string JsonRecord::Dump(const mf::Json& doc, Layout layout) {

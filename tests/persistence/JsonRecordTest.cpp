@@ -93,7 +93,7 @@ TEST(JsonRecordTest, ARequiredMemberMissingOrUnreadableGivesNoRecordAndSaysWhere
         {R"([{"entries": []}])", Kind::NotAnObject, "",
          "JSON must represent an object type, not a list."},
         {R"({"open": true})", Kind::RequiredMember, "/entries",
-         "record lacks the required member 'entries'"},
+         "record lacks the required field 'entries'"},
         {R"({"entries": {"name": "a"}})", Kind::RequiredMember, "/entries",
          "expected a list, got an object"},
         {R"({"entries": [{"name": "a"}, 7]})", Kind::RequiredMember, "/entries/1",
