@@ -7,8 +7,9 @@
 //                         the other frames (panels, loads), and the heap allocations a race frame
 //                         makes once the race is under way
 //   BM_TwoThousandLevels  the cost of a level over a long run. One game plays 2,000 levels; the
-//                         resident memory and the heap in use of its first and last hundred are
-//                         compared. For time, the game that has played 2,000 levels then plays
+//                         resident memory and the bytes held through new of its last hundred are
+//                         compared with its first hundred (and the bytes with its second, once
+//                         every template has been read). For time, the game that has played 2,000 levels then plays
 //                         its next hundred levels in turn with a fresh game's first hundred, level
 //                         by level, so that both hundreds meet the same load on a shared machine;
 //                         the time is the process's CPU time (preemption and waits for the disk
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,68 +41,53 @@
 #include "HeadlessGame.hpp"
 #include "app/AutoPlay.hpp"
 
-// Every heap allocation of this thread is counted, so that a bench can tell how many a frame makes.
+// Every heap allocation made through new is counted, per thread, so that a bench can tell how
+// many a frame makes; and the bytes the process holds through new, for the memory of a long run
+// (the allocator's own figures cover only its main arena, not the file writer thread's).
 namespace {
 thread_local long long allocations = 0;
+std::atomic<long long> heldBytes{0};
+
+void* Counted(void* p) {
+    if (p) {
+        ++allocations;
+        heldBytes.fetch_add(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
+    }
+    return p;
+}
 
 void* Allocate(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = Counted(std::malloc(size ? size : 1))) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    ++allocations;
     const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
+    if (void* p = Counted(std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a))) return p;
     throw std::bad_alloc();
+}
+
+void Release(void* p) {
+    if (!p) return;
+    heldBytes.fetch_sub(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace {
 
@@ -240,7 +227,7 @@ bool MeasureLevel(bench::HeadlessGame& game, LevelCost& cost) {
     cost.wall = Seconds(Clock::now() - wallStart);
     cost.played = game.gameSeconds() - gameStart;
     cost.megabytes = bench::ResidentMegabytes();  // read after the level's clocks stopped
-    cost.heapMegabytes = static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0);
+    cost.heapMegabytes = static_cast<double>(heldBytes.load()) / (1024.0 * 1024.0);
     cost.objects = static_cast<double>(game.engine().scene().ObjectCount());
     return true;
 }
@@ -298,9 +285,13 @@ void BM_TwoThousandLevels(benchmark::State& state) {
         state.counters["last100_MB"] = Mean(run, last, &LevelCost::megabytes);
         state.counters["memory_ratio"] =
             Mean(run, last, &LevelCost::megabytes) / Mean(run, 0, &LevelCost::megabytes);
-        // The heap in use: resident memory also holds pages the allocator keeps after a free.
+        // The bytes held through new: resident memory also holds pages the allocator keeps after a
+        // free, and what the libraries hold through malloc (SQLite, Bullet) is not in it.
         state.counters["first100_heap_MB"] = Mean(run, 0, &LevelCost::heapMegabytes);
         state.counters["last100_heap_MB"] = Mean(run, last, &LevelCost::heapMegabytes);
+        // The first hundred reads every level's template for the first time (they are kept from
+        // then on), so the second hundred is the level the held bytes should stay at.
+        state.counters["second100_heap_MB"] = Mean(run, SAMPLE_LEVELS, &LevelCost::heapMegabytes);
         state.counters["first100_objects"] = Mean(run, 0, &LevelCost::objects);
         state.counters["last100_objects"] = Mean(run, last, &LevelCost::objects);
         // The interleaved pair.
