@@ -9,12 +9,13 @@
 //   BM_TwoThousandLevels  the cost of a level over a long run. One game plays 2,000 levels; the
 //                         resident memory and the bytes held through new of its last hundred are
 //                         compared with its first hundred (and the bytes with its second, once
-//                         every template has been read). For time, the game that has played 2,000 levels then plays
-//                         its next hundred levels in turn with a fresh game's first hundred, level
-//                         by level, so that both hundreds meet the same load on a shared machine;
-//                         the time is the process's CPU time (preemption and waits for the disk
-//                         left out), per second of game time. The first and last hundred of the
-//                         2,000 are printed beside it, as wall time and CPU time
+//                         every template has been read). For time, the game that has played
+//                         2,000 levels then plays its next hundred levels in turn with a fresh
+//                         game's first hundred, level by level, so that both hundreds meet the
+//                         same load on a shared machine; the time is the process's CPU time
+//                         (preemption and waits for the disk left out), per second of game time.
+//                         The first and last hundred of the 2,000 are printed beside it, as wall
+//                         time and CPU time
 //   BM_AutoplayProcess    peak resident memory of `marrowfen --headless --autoplay` playing at
 //                         least 100 levels in a process of its own (started by this bench)
 // Every game uses a fresh data folder and seed 1, so the races are the same every time; a game
