@@ -10,10 +10,12 @@
 //                         resident memory and the bytes held through new of its last hundred are
 //                         compared with its first hundred (and the bytes with its second, once
 //                         every template has been read). For time, the game that has played
-//                         2,000 levels then plays its next hundred levels in turn with a fresh
-//                         game's first hundred, level by level, so that both hundreds meet the
+//                         2,000 levels then plays its next two hundred levels in turn with a
+//                         fresh game's first two hundred, level by level, so that both meet the
 //                         same load on a shared machine; the time is the process's CPU time
-//                         (preemption and waits for the disk left out), per second of game time.
+//                         (preemption and waits for the disk left out), per second of game time,
+//                         and the second hundreds are compared (a first hundred reads every
+//                         level's template once).
 //                         The first and last hundred of the 2,000 are printed beside it, as wall
 //                         time and CPU time
 //   BM_AutoplayProcess    peak resident memory of `marrowfen --headless --autoplay` playing at
@@ -260,14 +262,14 @@ void BM_TwoThousandLevels(benchmark::State& state) {
                 state.SkipWithError(("the levels did not end: " + old->stallText()).c_str());
                 return;
             }
-        // The next hundred of the old game, in turn with a fresh game's first hundred.
+        // The next two hundred of the old game, in turn with a fresh game's first two hundred.
         auto fresh = QuietGame();
         if (!fresh->ok() || !Boot(*fresh)) {
             state.SkipWithError("the second game did not start");
             return;
         }
-        std::vector<LevelCost> later(SAMPLE_LEVELS), first(SAMPLE_LEVELS);
-        for (int i = 0; i < SAMPLE_LEVELS; ++i)
+        std::vector<LevelCost> later(2 * SAMPLE_LEVELS), first(2 * SAMPLE_LEVELS);
+        for (size_t i = 0; i < first.size(); ++i)
             if (!MeasureLevel(*fresh, first[i]) || !MeasureLevel(*old, later[i])) {
                 state.SkipWithError("the interleaved levels did not end");
                 return;
@@ -295,12 +297,17 @@ void BM_TwoThousandLevels(benchmark::State& state) {
         state.counters["second100_heap_MB"] = Mean(run, SAMPLE_LEVELS, &LevelCost::heapMegabytes);
         state.counters["first100_objects"] = Mean(run, 0, &LevelCost::objects);
         state.counters["last100_objects"] = Mean(run, last, &LevelCost::objects);
-        // The interleaved pair.
+        // The interleaved pairs: the fresh game's first hundred reads every template for the
+        // first time, so the judged pair is its second hundred beside levels 2,101 to 2,200.
         const double fresh100 = MsPerGameSecond(first, 0, &LevelCost::cpu);
+        const double fresh200 = MsPerGameSecond(first, SAMPLE_LEVELS, &LevelCost::cpu);
         const double after2000 = MsPerGameSecond(later, 0, &LevelCost::cpu);
+        const double after2100 = MsPerGameSecond(later, SAMPLE_LEVELS, &LevelCost::cpu);
         state.counters["fresh100_cpu_ms_per_game_s"] = fresh100;
+        state.counters["fresh200_cpu_ms_per_game_s"] = fresh200;
         state.counters["after2000_cpu_ms_per_game_s"] = after2000;
-        state.counters["time_ratio"] = after2000 / fresh100;
+        state.counters["after2100_cpu_ms_per_game_s"] = after2100;
+        state.counters["time_ratio"] = after2100 / fresh200;
     }
 }
 BENCHMARK(BM_TwoThousandLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
