@@ -87,6 +87,8 @@ public:
     // below it. Equal stamps on the same transform mean nothing was written in between.
     uint64_t changeStamp() const { return stamp_; }
     uint64_t subtreeChangeStamp() const { return subtreeStamp_; }
+    // The largest stamp handed out so far: every later write gives a larger one.
+    static uint64_t LatestStamp() { return stamps_.load(std::memory_order_relaxed); }
     // A new stamp without a change of placement, for components whose own data decides where the
     // object goes (a RectTransform's anchors, say).
     void MarkChanged();

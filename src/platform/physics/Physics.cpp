@@ -11,6 +11,7 @@
 #include "platform/core/NumberFormat.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/SceneObject.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/CollisionFilter.hpp"
@@ -237,6 +238,10 @@ void Physics::KinematicChanged(RigidBody& body) {
     AddToWorld(*a);
 }
 
+void Physics::ShapeChanged(Collider& c) {
+    if (c.actor_) standaloneReshaped_ = true;  // a compound's members are looked at every step
+}
+
 void Physics::MassChanged(RigidBody& body) {
     if (!(body.mass_ > 0) || !std::isfinite(body.mass_)) {
         Log::Warning("RigidBody on '" + body.gameObject().Path() + "': mass " + FormatNumber(body.mass_) +
@@ -255,6 +260,7 @@ PhysicsActor& Physics::NewActor() {
     actors_.push_back(std::make_unique<PhysicsActor>());
     PhysicsActor& a = *actors_.back();
     a.serial = nextSerial_++;
+    standalonesChanged_ = true;
     return a;
 }
 
@@ -329,6 +335,7 @@ void Physics::DestroyActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
     std::erase(carriedTriggers_, a);
     std::erase_if(actors_, [&](const auto& p) { return p.get() == a; });
+    standalonesChanged_ = true;
 }
 
 // --- the step -----------------------------------------------------------------------------------
@@ -352,8 +359,32 @@ void Physics::Simulate(float step) {
 void Physics::Prepare() {
     ResolveOwners();
     for (RigidBody* b : bodies_) SyncBody(*b->actor_);
-    for (auto& a : actors_)
-        if (!a->IsBody()) SyncStandalone(*a);
+    SyncStandalones();
+}
+
+// Static colliders and triggers whose transforms (or parents') were not written since the last
+// step cannot have moved: only the others are compared, in the order they were made.
+void Physics::SyncStandalones() {
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    if (standalonesChanged_ || structure != watchedStructure_) {
+        standalones_.clear();
+        std::vector<const Transform*> placements;
+        for (auto& a : actors_) {
+            if (a->IsBody()) continue;
+            standalones_.push_back(a.get());
+            placements.push_back(a->transform);
+        }
+        standaloneWatch_.Reset(placements);
+        standalonesChanged_ = false;
+        watchedStructure_ = structure;
+    }
+    const std::vector<uint32_t>& moved = standaloneWatch_.Look();
+    if (standaloneReshaped_) {
+        standaloneReshaped_ = false;
+        for (PhysicsActor* a : standalones_) SyncStandalone(*a);
+        return;
+    }
+    for (uint32_t i : moved) SyncStandalone(*standalones_[i]);
 }
 
 // Which body each collider belongs to. Only colliders that joined since the last step need it,
@@ -552,8 +583,10 @@ void Physics::ApplyForces(float step) {
             b->pending_ = {};
             continue;
         }
-        for (ConstantForce* f : b->gameObject().GetComponents<ConstantForce>()) {
-            if (!f->IsActiveAndEnabled()) continue;
+        FindForces(a);
+        for (const Ref<ConstantForce>& ref : a.forces) {
+            ConstantForce* f = ref.Get();
+            if (!f || !f->IsActiveAndEnabled()) continue;
             b->AddForce(f->force());
             b->AddRelativeForce(f->relativeForce());
             b->AddTorque(f->torque());
@@ -582,6 +615,15 @@ void Physics::ApplyForces(float step) {
         rb->setAngularVelocity(w);
         b->pending_ = {};
     }
+}
+
+// The body's constant forces, looked up again only after components were added or removed.
+void Physics::FindForces(PhysicsActor& a) {
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    if (a.forcesStructure == structure && structure != 0) return;
+    a.forces.clear();
+    for (ConstantForce* f : a.body->gameObject().GetComponents<ConstantForce>()) a.forces.emplace_back(f);
+    a.forcesStructure = structure;
 }
 
 void Physics::WriteBack() {
