@@ -366,7 +366,7 @@ void Physics::Prepare() {
 // step cannot have moved: only the others are compared, in the order they were made.
 void Physics::SyncStandalones() {
     const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
-    if (standalonesChanged_ || structure != watchedStructure_) {
+    if (standalonesChanged_ || (structure != watchedStructure_ && !standaloneWatch_.Fits())) {
         standalones_.clear();
         std::vector<const Transform*> placements;
         for (auto& a : actors_) {
@@ -376,8 +376,8 @@ void Physics::SyncStandalones() {
         }
         standaloneWatch_.Reset(placements);
         standalonesChanged_ = false;
-        watchedStructure_ = structure;
     }
+    watchedStructure_ = structure;
     const std::vector<uint32_t>& moved = standaloneWatch_.Look();
     if (standaloneReshaped_) {
         standaloneReshaped_ = false;

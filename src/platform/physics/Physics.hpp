@@ -140,7 +140,7 @@ private:
     PlacementWatch standaloneWatch_;
     bool standalonesChanged_ = true;  // one was made or destroyed since the watch was set up
     bool standaloneReshaped_ = false;  // one's size, centre or material was set
-    uint64_t watchedStructure_ = 0;   // the scene's structure version the watch was set up for
+    uint64_t watchedStructure_ = 0;   // the scene's structure version the watch last fitted
     ContactDispatcher contacts_;
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;

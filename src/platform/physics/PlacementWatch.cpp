@@ -41,12 +41,18 @@ void PlacementWatch::Reset(const std::vector<const Transform*>& watched) {
         for (size_t d = shared; d < c.links.size(); ++d) {
             open.push_back(static_cast<uint32_t>(nodes_.size()));
             const auto begin = static_cast<uint32_t>(items_.size());
-            nodes_.push_back({c.links[d], 0, begin, begin});
+            nodes_.push_back({c.links[d], d > 0 ? c.links[d - 1] : nullptr, 0, begin, begin});
         }
         items_.push_back(c.index);
     }
     close(0);
     fresh_ = true;
+}
+
+bool PlacementWatch::Fits() const {
+    for (const Node& n : nodes_)
+        if (n.transform->parent() != n.parent) return false;
+    return true;
 }
 
 const std::vector<uint32_t>& PlacementWatch::Look() {

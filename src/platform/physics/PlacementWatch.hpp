@@ -6,9 +6,11 @@
 // holds no write, and a transform written since then may have moved everything below it.
 // A write of the same values counts as a move here; the caller compares values if it cares.
 //
-// The tree is the scene's structure as it was at Reset: call Reset again whenever objects were
-// created, destroyed, activated or moved to other parents, or the watched set changed. The first
-// look after a Reset names every watched transform.
+// The tree is the scene's structure as it was at Reset. After objects were created, destroyed or
+// moved to other parents, ask Fits(): while every transform of the tree still has the parent it
+// had, the watch holds (an object taken away and brought back was written when it came back);
+// otherwise Reset it. Reset it too when the watched set changes; the first look after a Reset
+// names every watched transform.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,11 +26,14 @@ public:
     // The indices of the watched transforms that may have moved since the previous look, in
     // increasing order.
     const std::vector<uint32_t>& Look();
+    // Whether every transform of the tree still sits under the parent it had at Reset.
+    bool Fits() const;
     size_t NodeCount() const { return nodes_.size(); }
 
 private:
     struct Node {
         const Transform* transform;
+        const Transform* parent;
         uint32_t end;         // the node after this one's subtree
         uint32_t itemsBegin;  // this subtree's watched items in `items_`
         uint32_t itemsEnd;

@@ -189,6 +189,13 @@ TEST_F(ContactTest, AVolumeMovedThroughAnyOfItsParentsIsFoundWhereItIsNow) {
              other->transform().SetPosition({0, 0, -5});
              v.transform().SetParent(&other->transform(), false);
          }},
+        {"a trip to another parent and back", 10, 5, 5,
+         [](Objects r, Objects p, Objects v) {
+             SceneObject* other = r.scene().CreateObject("Other");
+             v.transform().SetParent(&other->transform(), false);
+             v.transform().SetLocalPosition({0, 0, -15});
+             v.transform().SetParent(&p.transform(), false);
+         }},
         {"its size", 10, 5, 5,
          [](Objects, Objects, Objects v) { v.GetComponent<BoxCollider>()->SetSize({50, 50, 50}); }},
     };

@@ -90,4 +90,28 @@ TEST_F(PlacementWatchTest, AWriteIsSeenOnceAtTheNextLookByEverythingBelowIt) {
     }
 }
 
+TEST_F(PlacementWatchTest, ItFitsTheSceneWhileEveryTransformOfItsTreeKeepsItsParent) {
+    SceneObject* course = scene().CreateObject("Course");
+    SceneObject* piece = scene().CreateObject("Piece", course);
+    SceneObject* floor = scene().CreateObject("Floor", piece);
+    SceneObject* elsewhere = scene().CreateObject("Elsewhere");
+    PlacementWatch watch;
+    watch.Reset({&floor->transform()});
+    watch.Look();
+
+    scene().CreateObject("Gem", course);  // new objects beside the tree
+    elsewhere->transform().SetParent(&course->transform());
+    EXPECT_TRUE(watch.Fits());
+    EXPECT_EQ(watch.Look(), Indices{}) << "nothing above the floor was written";
+
+    floor->transform().SetParent(&elsewhere->transform(), false);
+    EXPECT_FALSE(watch.Fits());
+    floor->transform().SetParent(&piece->transform(), false);
+    EXPECT_TRUE(watch.Fits());
+    EXPECT_EQ(watch.Look(), Indices{0}) << "brought back, it was written";
+
+    piece->transform().SetParent(&elsewhere->transform());
+    EXPECT_FALSE(watch.Fits()) << "a parent of a parent moved";
+}
+
 }  // namespace mf::test
