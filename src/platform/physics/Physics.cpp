@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
@@ -651,7 +650,8 @@ void Physics::WriteBack() {
 }
 
 void Physics::CollectContacts() {
-    std::vector<ContactDispatcher::Overlap> overlaps;
+    std::vector<ContactDispatcher::Overlap>& overlaps = overlaps_;
+    overlaps.clear();
     btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -670,8 +670,8 @@ void Physics::CollectContacts() {
         if (otherCollider) overlaps.push_back({trigger, other, otherCollider, {}});
     }
 
-    std::vector<ContactDispatcher::Touch> touches;
-    std::map<std::pair<uint64_t, uint64_t>, size_t> index;
+    std::vector<ContactDispatcher::Touch>& touches = touches_;
+    touches.clear();
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -679,8 +679,13 @@ void Physics::CollectContacts() {
         PhysicsActor* a = ActorOf(m->getBody0());
         PhysicsActor* b = ActorOf(m->getBody1());
         if (a->IsTrigger() || b->IsTrigger()) continue;
-        auto key = std::minmax(a->serial, b->serial);
-        auto [it, isNew] = index.emplace(key, touches.size());
+        // A pair's manifolds (one per child of a compound) tend to come one after another.
+        auto same = [&](const ContactDispatcher::Touch& t) {
+            return (t.a == a && t.b == b) || (t.a == b && t.b == a);
+        };
+        auto found = std::find_if(touches.rbegin(), touches.rend(), same);
+        const bool isNew = found == touches.rend();
+        const size_t at = isNew ? touches.size() : static_cast<size_t>(touches.rend() - found) - 1;
         const bool described = !contacts_.WasTouching(a->serial, b->serial);
         if (isNew) {
             ContactDispatcher::Touch t{a, b, {}, {}};
@@ -693,7 +698,7 @@ void Physics::CollectContacts() {
             t.forB.relativeVelocity = -t.forA.relativeVelocity;
             touches.push_back(std::move(t));
         }
-        ContactDispatcher::Touch& t = touches[it->second];
+        ContactDispatcher::Touch& t = touches[at];
         if (!described) continue;
         const bool swapped = t.a != a;  // this manifold lists the pair the other way round
         for (int j = 0; j < n; ++j) {
@@ -708,7 +713,7 @@ void Physics::CollectContacts() {
             (swapped ? t.forA : t.forB).contacts.push_back(onB);
         }
     }
-    contacts_.Update(std::move(overlaps), std::move(touches));
+    contacts_.Update(overlaps, touches);
 }
 
 }  // namespace mf

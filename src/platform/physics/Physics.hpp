@@ -142,6 +142,9 @@ private:
     bool standaloneReshaped_ = false;  // one's size, centre or material was set
     uint64_t watchedStructure_ = 0;   // the scene's structure version the watch last fitted
     ContactDispatcher contacts_;
+    // What the last step found, kept for their memory.
+    std::vector<ContactDispatcher::Overlap> overlaps_;
+    std::vector<ContactDispatcher::Touch> touches_;
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;
