@@ -17,6 +17,7 @@
 #include "platform/physics/ConstantForce.hpp"
 #include "platform/physics/PhysicsActor.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/physics/TriggerOverlap.hpp"
 
 namespace mf {
 
@@ -663,10 +664,18 @@ void Physics::CollectContacts() {
         PhysicsActor* other = a->IsTrigger() ? b : a;
         if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body
         if (!BoundsMeet(*trigger->object, *other->object)) continue;
-        OverlapTest test(other->object.get());
-        world_->contactPairTest(trigger->object.get(), other->object.get(), test);
-        if (!test.hit) continue;
-        Collider* otherCollider = ColliderAt(*other, test.child);
+        int child = 0;
+        if (other->IsBody()) {
+            const TriggerOverlap overlap = TriggerOverlap::Test(*world_, *trigger->object, *other->object);
+            if (!overlap.hit) continue;
+            child = overlap.child;
+        } else {
+            OverlapTest test(other->object.get());
+            world_->contactPairTest(trigger->object.get(), other->object.get(), test);
+            if (!test.hit) continue;
+            child = test.child;
+        }
+        Collider* otherCollider = ColliderAt(*other, child);
         if (otherCollider) overlaps.push_back({trigger, other, otherCollider, {}});
     }
 
