@@ -9,7 +9,7 @@
 
 #include "app/EngineModules.hpp"
 #include "app/GameManager.hpp"
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"

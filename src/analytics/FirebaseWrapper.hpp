@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/FieldPresence.hpp"
 #include "platform/sdk/AnalyticsSdk.hpp"
 
 namespace mf {
@@ -96,12 +97,25 @@ public:
 
         std::string key;
         std::string stringValue;
+
+        template <class V>
+        void Fields(V& v) {
+            v("key", key, mf::Required);
+            v("stringValue", stringValue, mf::Required);
+        }
     };
 
-    // The cache file's record.
+    // The cache file's record: {"overrideEnabled": false, "items": [{"key": …, "stringValue": …}…]}.
+    // "overrideEnabled" is read like any other member and has no effect; every save writes false.
     struct ConfigData {
         bool overrideEnabled = false;
         std::vector<ConfigDataItem> items;
+
+        template <class V>
+        void Fields(V& v) {
+            v("overrideEnabled", overrideEnabled);
+            v("items", items, mf::Required);
+        }
     };
 
     // A cache path that is none or empty selects the default file in the data folder.

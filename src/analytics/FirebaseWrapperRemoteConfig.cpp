@@ -1,9 +1,8 @@
 #include "analytics/FirebaseWrapper.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "analytics/SafeText.hpp"
 #include "persistence/FileWriter.hpp"
+#include "persistence/JsonRecord.hpp"
 #include "persistence/SaveDataPathUtil.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -19,7 +18,6 @@
 namespace Orbel {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using mf::Log;
 
 constexpr size_t DUMP_VALUE_CHARACTERS = 32;
@@ -40,6 +38,21 @@ size_t CutPoint(const std::string& text, size_t characters) {
 
 mf::Error CacheFormatError(const std::string& path, const std::string& what) {
     return mf::Error{"ArgumentException", "The remote-configuration cache " + path + " " + what + "."};
+}
+
+// What is wrong with a cache text that holds no record, in the words of the cache's own errors.
+const char* CacheFault(const JsonRecord::Fault& fault) {
+    switch (fault.kind) {
+        case JsonRecord::Fault::Kind::NotJson:
+            return "is not JSON";
+        case JsonRecord::Fault::Kind::NotAnObject:
+            return "has no \"items\" list";
+        case JsonRecord::Fault::Kind::RequiredMember:
+            break;
+    }
+    // "/items" itself is missing or not a list; anything below it is one of its items.
+    if (fault.pointer == "/items") return "has no \"items\" list";
+    return "has an item without a \"key\" and a \"stringValue\" text";
 }
 
 }  // namespace
@@ -109,10 +122,7 @@ void FirebaseWrapper::ApplyConfig(const ConfigData& data) {
 
 void FirebaseWrapper::SaveCache() {
     if (remoteConfigCachePath_.empty()) return;
-    Json items = Json::array();
-    for (const ConfigDataItem& item : config_) items.push_back(Json{{"key", item.key}, {"stringValue", item.stringValue}});
-    Json doc{{"overrideEnabled", false}, {"items", std::move(items)}};
-    std::string text = doc.dump(4, ' ', false, Json::error_handler_t::replace);
+    std::string text = JsonRecord::ToJson(ConfigData{false, config_}, JsonRecord::Layout::Indented);
     fileWriter_.SaveAsync(remoteConfigCachePath_, text, [](std::optional<mf::Error> failure) {
         if (failure) Log::Error(failure->message);
     });
@@ -137,30 +147,19 @@ std::optional<FirebaseWrapper::ConfigData> FirebaseWrapper::LoadCachedRemoteConf
             Log::Exception(e);
         return std::nullopt;
     }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Exception(CacheFormatError(path, "is not JSON"));
+    std::vector<std::string> unread;
+    JsonRecord::Read<ConfigData> record = JsonRecord::FromJsonKeepingWhatReads<ConfigData>(*text, unread);
+    if (!record) {
+        Log::Exception(CacheFormatError(path, CacheFault(record.fault())));
         return std::nullopt;
     }
-    auto items = doc.is_object() ? doc.find("items") : doc.end();
-    if (!doc.is_object() || items == doc.end() || !items->is_array()) {
-        Log::Exception(CacheFormatError(path, "has no \"items\" list"));
-        return std::nullopt;
+    if (!unread.empty()) {
+        std::string members;
+        for (const std::string& member : unread) members += (members.empty() ? "" : ", ") + member;
+        Log::Warning("The remote-configuration cache " + path +
+                     " has members that cannot be read; they take their defaults: " + members);
     }
-    ConfigData data;
-    // "overrideEnabled" is read like any other member and has no effect.
-    auto flag = doc.find("overrideEnabled");
-    data.overrideEnabled = flag != doc.end() && flag->is_boolean() && flag->get<bool>();
-    for (const Json& item : *items) {
-        auto key = item.is_object() ? item.find("key") : item.end();
-        auto value = item.is_object() ? item.find("stringValue") : item.end();
-        if (!item.is_object() || key == item.end() || !key->is_string() || value == item.end() || !value->is_string()) {
-            Log::Exception(CacheFormatError(path, "has an item without a \"key\" and a \"stringValue\" text"));
-            return std::nullopt;
-        }
-        data.items.emplace_back(key->get<std::string>(), value->get<std::string>());
-    }
-    return data;
+    return *record;
 }
 
 std::string FirebaseWrapper::DumpRemoteConfigText(const std::vector<ConfigDataItem>* items) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "diagnostics/DebugMenuHost.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Routine.hpp"
@@ -35,12 +36,11 @@ class SaveData;
 
 class GdprDialog;
 
-class Core : public mf::Component {
+class Core : public Orbel::DebugMenuHost {
     MF_COMPONENT(Core)
 public:
     static constexpr double BOOT_WAIT_LIMIT_SECONDS = 10.0;
     static constexpr const char* GDPR_DIALOG_TEMPLATE = "Prefabs/GdprDialog";
-    static constexpr int TEST_GROUP_COUNT = 6;
     static constexpr const char* DEBUG_MENU_TEMPLATE = "Prefabs/DebugMenu";
     // The tap code of the hidden command, kept as a setting rather than in the template.
     static constexpr const char* HIDDEN_COMMAND_SETTINGS = "Settings/HiddenCommand";
@@ -70,18 +70,18 @@ public:
     // Valid once the first step of CoInit has run (it runs inside the call that starts it).
     Orbel::FileWriter& fileWriter() const { return *fileWriter_; }
     Orbel::FirebaseWrapper& firebase() const { return *firebase_; }
-    Orbel::AdManager& adManager() const { return *adManager_; }
+    Orbel::AdManager& adManager() const override { return *adManager_; }
     Orbel::SaveData& saveData() const { return *saveData_; }
-    bool HasServices() const { return saveData_ != nullptr; }
+    bool HasServices() const override { return saveData_ != nullptr; }
 
     mf::Routine CoInit();
     // The remote string under "TestGroup" + slot number; absent when the key is absent.
-    std::optional<std::string> GetTestGroup(int indexFrom1) const;
+    std::optional<std::string> GetTestGroup(int indexFrom1) const override;
 
     void Update() override;
 
     // Shows or hides the frame-rate label (the debug menu's switch).
-    void SetEnableFpsView(bool enabled);
+    void SetEnableFpsView(bool enabled) override;
     // The hidden command matched: makes the debug menu the first time, and shows it.
     void OnHiddenCommandEnter();
     Orbel::DebugMenu* debugMenu() const;

@@ -9,6 +9,7 @@
 #include "analytics/GameTestGroups.hpp"
 #include "app/Core.hpp"
 #include "app/GameReport.hpp"
+#include "app/LevelManager.hpp"
 #include "app/PlacementRules.hpp"
 #include "hud/GemGet.hpp"
 #include "hud/LevelProgressBar.hpp"
@@ -165,6 +166,9 @@ void GameManager::CreateLevel() {
         return;
     }
     _currentPlayerSet = set;
+    set->outcomes = instance->GetComponentInChildren<LevelManager>();
+    if (!set->outcomes)
+        mf::Log::Warning("GameManager: level template " + level->path + " has no active LevelManager; its race cannot end");
     int skin = _core && _core->HasServices() ? _core->saveData().currentSkinIndex : 0;
     mf::SceneObject* playerObject = set->playerObj.Get();
     if (PlayerObj* player = playerObject ? playerObject->GetComponent<PlayerObj>() : nullptr) player->SkinChange(skin);

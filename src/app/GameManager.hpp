@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/PlacementRules.hpp"
+#include "hud/LevelFlow.hpp"
 #include "platform/assets/Event.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/assets/TemplateRef.hpp"
@@ -29,7 +30,7 @@ class PlayerSet;
 class PraiseText;
 class SurprisePanel;
 
-class GameManager : public mf::Component {
+class GameManager : public LevelFlow {
     MF_COMPONENT(GameManager)
 public:
     static constexpr int TARGET_FRAME_RATE = 60;
@@ -84,16 +85,16 @@ public:
 
     // Level flow.
     void LevelABTest();
-    void LevelIndexUpdate(int lv);
-    void LevelLoad();
+    void LevelIndexUpdate(int lv) override;
+    void LevelLoad() override;
     void ToNextLevel(int lv);
     void LevelComplete(float completeTime);
-    void GemIndexUpdate(int gemCount);
+    void GemIndexUpdate(int gemCount) override;
     mf::Routine DelayMethod(int delayFrameCount, std::function<void()> action);
 
     // Placements.
     mf::Routine LevelLoadAd(int lv);
-    void ShowRewardedSurprise(int no);
+    void ShowRewardedSurprise(int no) override;
     void GameRewardAB();
     void SupportGameRewardAB();
     void SetGameRewardEvent();

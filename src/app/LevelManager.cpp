@@ -46,3 +46,22 @@ void LevelManager::LevelLose() {
     gm->lose = true;
     gm->GameRewarButtonHide();
 }
+
+GameManager* LevelManager::flow() {
+    FindGameManager();
+    return _gameManager.Get();
+}
+
+bool LevelManager::lost() {
+    GameManager* gm = flow();
+    return gm && gm->lose;
+}
+
+void LevelManager::SupportGameRewardAB() {
+    if (GameManager* gm = flow()) gm->SupportGameRewardAB();
+}
+
+std::optional<std::string> LevelManager::PrasiseABTest() {
+    GameManager* gm = flow();
+    return gm ? gm->PrasiseABTest() : std::nullopt;
+}

@@ -4,8 +4,6 @@
 
 #include "ads/AdManager.hpp"
 #include "analytics/SafeText.hpp"
-#include "app/Core.hpp"
-#include "app/LevelManager.hpp"
 #include "diagnostics/BuildVersion.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -13,6 +11,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Toggle.hpp"
+#include "race/RaceOutcomes.hpp"
 #include "services/GameSound.hpp"
 
 namespace Orbel {
@@ -21,11 +20,10 @@ MF_REGISTER_COMPONENT(DebugMenu)
 
 namespace {
 
-// The running level's LevelManager; between levels and on the surprise panel there is none, and
-// the end-level buttons do nothing.
-LevelManager* FindLevelManager(const mf::Scene& scene, const char* button) {
-    mf::SceneObject* o = scene.Find("LevelManager");
-    LevelManager* manager = o ? o->GetComponent<LevelManager>() : nullptr;
+// The running level's "LevelManager"; between levels and on the surprise panel there is none,
+// and the end-level buttons do nothing.
+RaceOutcomes* FindLevelManager(const mf::Scene& scene, const char* button) {
+    RaceOutcomes* manager = RaceOutcomes::InScene(scene);
     if (!manager) mf::Log::Warning(std::string("DebugMenu: no level is running; ") + button + " does nothing");
     return manager;
 }
@@ -42,7 +40,7 @@ void Bind(const mf::Ref<mf::Button>& button, std::function<void()> handler) {
 
 }  // namespace
 
-void DebugMenu::Init(Core& core) {
+void DebugMenu::Init(DebugMenuHost& core) {
     _core = &core;
     if (mf::Toggle* toggle = _fpsToggle.Get()) {
         toggle->SetIsOnWithoutNotify(false);
@@ -77,7 +75,7 @@ void DebugMenu::Show() {
                   ENGINE_NAME + ": " + app.engineVersion + "\n";
     if (mf::Text* t = _testGroupText.Get()) {
         std::string lines;
-        for (int slot = 1; slot <= Core::TEST_GROUP_COUNT; ++slot) {
+        for (int slot = 1; slot <= DebugMenuHost::TEST_GROUP_COUNT; ++slot) {
             std::optional<std::string> group = _core ? _core->GetTestGroup(slot) : std::nullopt;
             lines += std::to_string(slot) + ": " + ShownGroup(group.value_or("")) + "\n";
         }
@@ -148,14 +146,14 @@ void DebugMenu::OnClickTimeDebugger() {
 }
 
 void DebugMenu::OnClickLevelCompleteDebugger() {
-    LevelManager* manager = FindLevelManager(gameObject().scene(), "the level-complete button");
+    RaceOutcomes* manager = FindLevelManager(gameObject().scene(), "the level-complete button");
     if (!manager) return;
     manager->ShowLevelComplete();
     DeactivateGoal();
 }
 
 void DebugMenu::OnClickLoseDebugger() {
-    LevelManager* manager = FindLevelManager(gameObject().scene(), "the lose button");
+    RaceOutcomes* manager = FindLevelManager(gameObject().scene(), "the lose button");
     if (!manager) return;
     manager->LevelLose();
     manager->ShowLevelComplete();

@@ -7,6 +7,7 @@
 // won or as lost. Its switches keep their state while it is hidden; it never resets them.
 #include <string>
 
+#include "diagnostics/DebugMenuHost.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
 
@@ -15,8 +16,6 @@ class Button;
 class Text;
 class Toggle;
 }  // namespace mf
-
-class Core;
 
 namespace Orbel {
 
@@ -62,7 +61,7 @@ public:
 
     // Binds the menu to the container and its controls to the handlers; leaves it hidden with
     // the frame-rate switch off (the label is hidden at boot).
-    void Init(Core& core);
+    void Init(DebugMenuHost& core);
     void Show();
     void Hide();
     bool IsShown() const;
@@ -91,7 +90,7 @@ private:
     mf::Ref<mf::SceneObject> _mainCanvas;
     mf::Ref<mf::SceneObject> _KeyCanvas;
     mf::Ref<mf::SceneObject> _bgObj;
-    mf::Ref<Core> _core;
+    mf::Ref<DebugMenuHost> _core;  // the service container
 };
 
 }  // namespace Orbel

@@ -1,6 +1,7 @@
 #include "hud/CupLabels.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/assets/Instantiate.hpp"
@@ -21,6 +22,14 @@ mf::SceneObject* FindJumpGoal(const mf::Scene& scene) {
     for (const auto& root : scene.roots())
         for (GoalAB* goal : root->GetComponentsInChildren<GoalAB>()) return &goal->gameObject();
     return nullptr;
+}
+
+// The largest change stamp of `t` and its ancestors: it moves on whenever anything that places
+// `t` in the world was written.
+uint64_t PlacementStamp(const mf::Transform& t) {
+    uint64_t stamp = 0;
+    for (const mf::Transform* p = &t; p; p = p->parent()) stamp = std::max(stamp, p->changeStamp());
+    return stamp;
 }
 
 }  // namespace
@@ -53,18 +62,18 @@ void CupLabels::Rebuild(mf::SceneObject* goal) {
         if (!label) continue;
         label->SetName("CupLabel-" + std::to_string(cup->gemAmount));
         if (auto* t = label->GetComponent<mf::Text>()) t->text = LabelText(*cup);
-        labels_.push_back({cup, label});
+        labels_.push_back({cup, label, {}, 0});
     }
 }
 
-bool CupLabels::Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float room, float top) {
-    mf::Camera* camera = mf::Camera::Main(gameObject().scene());
+bool CupLabels::Place(const mf::Camera::ScreenView* view, mf::SceneObject& object, mf::Vector3 world,
+                      bool withinRange, float room, float top) {
     bool shows = false;
     mf::Vector3 at;
-    if (camera) {
-        at = camera->WorldToScreenPoint(world);
+    if (view) {
+        at = view->ToScreen(world);
         // Inside the safe area, with room for half a label's width at the sides.
-        const mf::PixelRect area = application().SafeArea();
+        const mf::PixelRect area = view->area;
         const float side = room * static_cast<float>(area.width);
         shows = at.z > 0 && (!withinRange || at.z <= _range) && at.x >= static_cast<float>(area.x) + side &&
                 at.x <= static_cast<float>(area.x + area.width) - side && at.y >= static_cast<float>(area.y) &&
@@ -84,6 +93,11 @@ void CupLabels::LateUpdate() {
         if (time().frameCount % SEARCH_FRAMES == 0)
             if (mf::SceneObject* goal = FindJumpGoal(gameObject().scene())) Rebuild(goal);
     }
+    if (labels_.empty() && !paying_) return;
+    mf::Camera* camera = mf::Camera::Main(gameObject().scene());
+    std::optional<mf::Camera::ScreenView> view;
+    if (camera) view = camera->View();
+    const mf::Camera::ScreenView* seen = view ? &*view : nullptr;
     for (auto& l : labels_) {
         mf::SceneObject* label = l.label.Get();
         if (!label) continue;
@@ -93,9 +107,14 @@ void CupLabels::LateUpdate() {
             if (label->activeSelf()) label->SetActive(false);
             continue;
         }
-        Place(*label, cup->transform().position() + mf::Vector3{0, _lift, 0}, true, LABEL_ROOM);
+        if (const uint64_t stamp = PlacementStamp(cup->transform()); stamp != l.placedAt) {
+            l.cupAt = cup->transform().position();
+            l.placedAt = stamp;
+        }
+        Place(seen, *label, l.cupAt + mf::Vector3{0, _lift, 0}, true, LABEL_ROOM);
     }
-    if (mf::Text* t = _payoutText.Get(); t && paying_) Place(t->gameObject(), payoutAt_, false, PAYOUT_ROOM, _payoutTop);
+    if (mf::Text* t = _payoutText.Get(); t && paying_)
+        Place(seen, t->gameObject(), payoutAt_, false, PAYOUT_ROOM, _payoutTop);
 }
 
 void CupLabels::OnDestroy() { labels_.clear(); }

@@ -3,12 +3,14 @@
 // within `_range` shows what it pays ("+48"), and once the racer lands in one the payout shows
 // where it landed and counts up packet by packet. A level without cups shows nothing; the
 // labels of a goal go with it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Vector3.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace mf {
 class Text;
@@ -47,11 +49,16 @@ private:
     struct Label {
         mf::Ref<GoalGameCup> cup;
         mf::Ref<mf::SceneObject> label;
+        // Where the cup is in the world, and the placement stamp it was worked out at: cups stand
+        // still, so it is worked out again only when their placement changed.
+        mf::Vector3 cupAt;
+        uint64_t placedAt = 0;
     };
     void Rebuild(mf::SceneObject* goal);
     void Clear();
     // Moves `object` to where `world` shows; false (and hidden) when it does not show.
-    bool Place(mf::SceneObject& object, mf::Vector3 world, bool withinRange, float room, float top = 1);
+    bool Place(const mf::Camera::ScreenView* view, mf::SceneObject& object, mf::Vector3 world, bool withinRange,
+               float room, float top = 1);
 
     static constexpr long long SEARCH_FRAMES = 15;
     // A label is shown only this fraction of the safe area's width in from its sides, so that

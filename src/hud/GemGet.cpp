@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/GameManager.hpp"
 #include "platform/assets/Instantiate.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Scene.hpp"
@@ -52,5 +51,5 @@ void GemGet::MoveCountGem(int amout, mf::Vector3 pos) {
 void GemGet::CountUp(int a) {
     countGem += a;
     if (mf::Text* t = _countText.Get()) t->text = std::to_string(countGem);
-    if (GameManager* gm = _gameManager.Get()) gm->GemIndexUpdate(countGem);
+    if (LevelFlow* gm = _gameManager.Get()) gm->GemIndexUpdate(countGem);
 }

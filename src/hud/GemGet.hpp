@@ -2,6 +2,7 @@
 // The gem counter on the play-screen object "GemCounter". Each gem picked up or paid out flies
 // as an icon from its place on screen to the counter, and counts when it lands; every landing
 // stores the new total in the save record through the level flow.
+#include "hud/LevelFlow.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/core/Vector3.hpp"
@@ -12,15 +13,13 @@ class RectTransform;
 class Text;
 }  // namespace mf
 
-class GameManager;
-
 class GemGet : public mf::Component {
     MF_COMPONENT(GemGet)
 public:
     static constexpr float GROW_SECONDS = 0.2f;
 
     float _time = 0.5f;  // seconds an icon flies
-    mf::Ref<GameManager> _gameManager;
+    mf::Ref<LevelFlow> _gameManager;
     mf::Ref<mf::SceneObject> _gemImage;  // template of the flying icon
     mf::Ref<mf::RectTransform> _gemPos;  // where icons fly to
     mf::Ref<mf::Text> _countText;

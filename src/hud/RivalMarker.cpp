@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/Application.hpp"
@@ -53,6 +54,12 @@ void RivalMarker::LateUpdate() {
     if (mf::Text* label = _distanceText.Get()) {
         const float ahead = rival->transform().position().z - player->transform().position().z;
         const long metres = std::lround(std::fabs(ahead));
-        label->text = metres == 0 ? "0 m" : std::string(ahead > 0 ? "+" : "-") + std::to_string(metres) + " m";
+        // Written only when it reads differently: most frames the figure stays the same.
+        char text[32];
+        if (metres == 0)
+            std::snprintf(text, sizeof text, "0 m");
+        else
+            std::snprintf(text, sizeof text, "%c%ld m", ahead > 0 ? '+' : '-', metres);
+        if (label->text != text) label->text = text;
     }
 }

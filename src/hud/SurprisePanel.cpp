@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/GameManager.hpp"
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Engine.hpp"
@@ -34,21 +33,22 @@ void SurprisePanel::SetSkin(int no) {
     skin->transform().SetLocalEulerAngles({0, 0, 0});
 }
 
-GameManager* SurprisePanel::gameManager() {
+LevelFlow* SurprisePanel::gameManager() {
     if (!_gameManager)
-        if (mf::SceneObject* o = gameObject().scene().Find("GameManager")) _gameManager = o->GetComponent<GameManager>();
+        if (mf::SceneObject* o = gameObject().scene().Find(LevelFlow::SCENE_OBJECT_NAME))
+            _gameManager = o->GetComponent<LevelFlow>();
     return _gameManager.Get();
 }
 
 void SurprisePanel::ClaimButton() {
-    if (GameManager* gm = gameManager()) gm->ShowRewardedSurprise(skinNumber);
+    if (LevelFlow* gm = gameManager()) gm->ShowRewardedSurprise(skinNumber);
 }
 
 void SurprisePanel::NoThanksButton() {
     // Closed first: closing shows the covered play screen again, and the level load that
     // follows hides its result panel.
     ClosePanel();
-    if (GameManager* gm = gameManager()) {
+    if (LevelFlow* gm = gameManager()) {
         gm->LevelIndexUpdate(1);
         gm->LevelLoad();
     }

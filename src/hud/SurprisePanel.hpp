@@ -5,10 +5,9 @@
 // after a claim that paid out.
 #include <vector>
 
+#include "hud/LevelFlow.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
-
-class GameManager;
 
 class SurprisePanel : public mf::Component {
     MF_COMPONENT(SurprisePanel)
@@ -17,7 +16,7 @@ public:
 
     mf::Ref<mf::SceneObject> cameraObj;         // renders the offered skin; on only while shown
     mf::Ref<mf::SceneObject> _rewardObjParent;  // the offered skin is made under it
-    mf::Ref<GameManager> _gameManager;
+    mf::Ref<LevelFlow> _gameManager;
     // Parts of the play screen (the complete panel, the letter keys) hidden while the panel
     // shows: its open middle shows the stage, and nothing else may be drawn across the skin.
     std::vector<mf::Ref<mf::SceneObject>> _coveredWhileShown;
@@ -48,7 +47,7 @@ public:
 
 private:
     // The level flow: the editor's reference, else the scene's "GameManager".
-    GameManager* gameManager();
+    LevelFlow* gameManager();
 
     mf::Ref<mf::SceneObject> shown_;
     std::vector<mf::Ref<mf::SceneObject>> hidden_;  // what OnEnable hid, shown again on close

@@ -19,21 +19,38 @@ std::string Describe(const mf::Json::exception& e) {
 
 }  // namespace
 
-std::string JsonRecord::Dump(const mf::Json& doc) {
-    // Compact, UTF-8 as it is; a broken byte sequence in a string is replaced, never thrown.
-    return doc.dump(-1, ' ', false, mf::Json::error_handler_t::replace);
+mf::ReadContext JsonRecord::RecordContext() {
+    mf::ReadContext ctx("", nullptr, nullptr);
+    ctx.IgnoreUnknownMembers();
+    return ctx;
 }
 
-mf::Result<mf::Json> JsonRecord::ParseObject(std::string_view text) {
-    mf::Json doc;
+mf::AssetError JsonRecord::Missing(const char* member) {
+    return {"", std::string("/") + member, std::string("record lacks the required field '") + member + "'"};
+}
+
+std::string JsonRecord::Dump(const mf::Json& doc, Layout layout) {
+    // UTF-8 as it is; a broken byte sequence in a string is replaced, never thrown.
+    const int indent = layout == Layout::Indented ? 4 : -1;
+    return doc.dump(indent, ' ', false, mf::Json::error_handler_t::replace);
+}
+
+mf::Result<mf::Json> JsonRecord::Parse(std::string_view text) {
     try {
-        doc = mf::Json::parse(text);
+        return mf::Json::parse(text);
     } catch (const mf::Json::exception& e) {
         return mf::Error{"ArgumentException", "JSON parse error: " + Describe(e)};
     }
-    if (!doc.is_object())
-        return mf::Error{"ArgumentException", "JSON must represent an object type, not " + mf::JsonKind(doc) + "."};
+}
+
+mf::Result<mf::Json> JsonRecord::ParseObject(std::string_view text) {
+    mf::Result<mf::Json> doc = Parse(text);
+    if (doc && !doc->is_object()) return NotAnObject(*doc);
     return doc;
+}
+
+mf::Error JsonRecord::NotAnObject(const mf::Json& doc) {
+    return {"ArgumentException", "JSON must represent an object type, not " + mf::JsonKind(doc) + "."};
 }
 
 mf::Error JsonRecord::Unreadable(const std::vector<mf::AssetError>& errors) {
@@ -41,6 +58,11 @@ mf::Error JsonRecord::Unreadable(const std::vector<mf::AssetError>& errors) {
     std::string message = "JSON does not fit the record:";
     for (size_t i = 0; i < errors.size(); ++i) message += (i ? "; " : " ") + errors[i].message;
     return {"ArgumentException", message};
+}
+
+mf::Error JsonRecord::Unfit(const mf::AssetError& requiredMember) {
+    return {"ArgumentException",
+            "JSON does not fit the record: at " + requiredMember.pointer + ": " + requiredMember.message};
 }
 
 }  // namespace Orbel

@@ -1,11 +1,10 @@
 #include "race/EnemyObj.hpp"
 
-#include "app/GameManager.hpp"
-#include "app/LevelManager.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/ConstantForce.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "race/RaceOutcomes.hpp"
 
 MF_REGISTER_COMPONENT(EnemyObj)
 
@@ -53,8 +52,7 @@ void EnemyObj::SpeedChange() {
     if (_constantForce) _constantForce->SetForce({0, DOWNWARD_PULL, ChooseSpeed(d)});
     if (d <= SUPPORT_OFFER_LEAD && !_adCalled) {
         _adCalled = true;
-        if (mf::SceneObject* gm = gameObject().scene().Find("GameManager"))
-            if (auto* flow = gm->GetComponent<GameManager>()) flow->SupportGameRewardAB();
+        if (RaceOutcomes* outcomes = RaceOutcomes::Of(*this)) outcomes->SupportGameRewardAB();
     }
 }
 
@@ -62,8 +60,7 @@ mf::Routine EnemyObj::Frozen() { return FreezeRival(_ice, _constantForce, _rigid
 
 void EnemyObj::OnGoal() {
     if (_constantForce) _constantForce->SetTorque({0, 0, 0});
-    if (mf::SceneObject* lm = gameObject().scene().Find("LevelManager"))
-        if (auto* manager = lm->GetComponent<LevelManager>()) manager->LevelLose();
+    if (RaceOutcomes* outcomes = RaceOutcomes::Of(*this)) outcomes->LevelLose();
     gameObject().scene().Destroy(this);
 }
 

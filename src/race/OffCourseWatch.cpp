@@ -4,13 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "app/GameManager.hpp"
-#include "app/LevelManager.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/physics/Collider.hpp"
 #include "race/PlayerObj.hpp"
+#include "race/RaceOutcomes.hpp"
 
 MF_REGISTER_COMPONENT(OffCourseWatch)
 
@@ -90,16 +89,14 @@ void OffCourseWatch::Update() {
 
 void OffCourseWatch::EndRace() {
     ended_ = true;
-    mf::SceneObject* o = gameObject().scene().Find("LevelManager");
-    LevelManager* manager = o ? o->GetComponent<LevelManager>() : nullptr;
-    GameManager* gm = manager ? manager->gameManager() : nullptr;
+    RaceOutcomes* outcomes = RaceOutcomes::Of(*this);
     PlayerObj* racer = GetComponent<PlayerObj>();
-    const bool won = hadRival_ && racer && !racer->enemy() && gm && !gm->lose;
+    const bool won = hadRival_ && racer && !racer->enemy() && outcomes && !outcomes->lost();
     mf::Log::Warning("OffCourseWatch: the racer left the course at " + Where(transform().position()) +
                      (won ? " after its win; the level ends as won" : "; the level ends as lost"));
-    if (!manager) return;
-    if (!won) manager->LevelLose();
-    manager->ShowLevelComplete();
+    if (!outcomes) return;
+    if (!won) outcomes->LevelLose();
+    outcomes->ShowLevelComplete();
     // Finished, as at the goals: nothing it touches on its way down reports anything more.
     if (racer) gameObject().scene().Destroy(racer);
 }

@@ -3,8 +3,6 @@
 #include <cctype>
 
 #include "analytics/GameTestGroups.hpp"
-#include "app/GameManager.hpp"
-#include "app/LevelManager.hpp"
 #include "hud/CoinGetEffectManager.hpp"
 #include "hud/CupLabels.hpp"
 #include "hud/GemGet.hpp"
@@ -29,6 +27,7 @@
 #include "race/KeyCanvas.hpp"
 #include "race/PlayerSet.hpp"
 #include "race/RaceHaptics.hpp"
+#include "race/RaceOutcomes.hpp"
 #include "race/Utility.hpp"
 #include "services/GameSound.hpp"
 
@@ -67,7 +66,7 @@ void PlayerObj::Start() {
     _rigidBody = GetComponent<mf::RigidBody>();
     _constantForce = GetComponent<mf::ConstantForce>();
     mf::Scene& scene = gameObject().scene();
-    if (mf::SceneObject* lm = scene.Find("LevelManager")) _levelManager = lm->GetComponent<LevelManager>();
+    _levelManager = RaceOutcomes::Of(*this);
     if (!keyCanvas) keyCanvas = scene.Find(KEY_CANVAS_NAME);
     if (KeyCanvas* keys = keyCanvas ? keyCanvas->GetComponent<KeyCanvas>() : nullptr) keys->SlideBackIn();
     if (!_praiseText || !_praiseImage) {
@@ -156,10 +155,11 @@ void PlayerObj::UpdateMeshAnimation() {
 }
 
 void PlayerObj::ShowPraise() {
-    GameManager* gm = gameManager();
+    // A swap before the racer's start (the level is being dressed) asks the level directly.
+    RaceOutcomes* outcomes = _levelManager ? _levelManager.Get() : RaceOutcomes::Of(*this);
     // Once the rival has won, praise would stand beside the failed panel's "Try again!".
-    if (!gm || gm->lose) return;
-    std::optional<std::string> variant = gm->PrasiseABTest();
+    if (!outcomes || outcomes->lost()) return;
+    std::optional<std::string> variant = outcomes->PrasiseABTest();
     if (!variant) return;
     if (*variant == GameTestGroups::Praise::TEXT) {
         if (_praiseText) PraiseText::SpawnPopup(*_praiseText);
@@ -168,14 +168,8 @@ void PlayerObj::ShowPraise() {
     }
 }
 
-GameManager* PlayerObj::gameManager() const {
-    if (mf::SceneObject* gm = gameObject().scene().Find("GameManager")) return gm->GetComponent<GameManager>();
-    return nullptr;
-}
-
 bool PlayerObj::IsLost() const {
-    GameManager* gm = _levelManager ? _levelManager->gameManager() : nullptr;
-    return gm && gm->lose;
+    return _levelManager && _levelManager->lost();
 }
 
 void PlayerObj::SetTrail(bool on) {

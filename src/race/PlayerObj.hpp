@@ -19,9 +19,8 @@ class TrailRenderer;
 }  // namespace mf
 
 class EnemyObj;
-class GameManager;
-class LevelManager;
 class PlayerSet;
+class RaceOutcomes;
 
 class PlayerObj : public mf::Component {
     MF_COMPONENT(PlayerObj)
@@ -93,7 +92,6 @@ private:
     void OnGem(mf::Collider& trigger);
     void RemoveEnemy();
     void SetTrail(bool on);
-    GameManager* gameManager() const;
     bool IsLost() const;
 
     mf::Ref<EnemyObj> _enemy;
@@ -108,7 +106,8 @@ private:
     mf::Ref<mf::Image> _praiseImage;
     mf::Ref<mf::RigidBody> _rigidBody;
     mf::Ref<mf::ConstantForce> _constantForce;
-    mf::Ref<LevelManager> _levelManager;
+    // The level's outcomes ("LevelManager"), taken on start from the racer set or the scene.
+    mf::Ref<RaceOutcomes> _levelManager;
     bool _isAffectedWaterDrag = true;
     bool _isAffectedStrongWaterDrag = false;
     float _inWaterBeforeDrag = 0;

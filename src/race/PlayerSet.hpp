@@ -3,6 +3,7 @@
 // goal celebration. The level flow, the rewards and the progress bar read its fields.
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Ref.hpp"
+#include "race/RaceOutcomes.hpp"
 
 namespace mf {
 class ParticleSystem;
@@ -15,6 +16,9 @@ public:
     mf::Ref<mf::SceneObject> enemyObj;   // carries EnemyObj
     mf::Ref<mf::SceneObject> enemyVcam;  // virtual camera on the rival, shown during the freeze reward
     mf::Ref<mf::SceneObject> Vcam2;      // kept for the editor data; nothing reads it
+    // What the racers report to, handed over by the level flow when it creates the level (not
+    // editor data). Without it the racers use the scene's "LevelManager" (RaceOutcomes::Of).
+    mf::Ref<RaceOutcomes> outcomes;
 
     // One Success haptic, then both celebration effects at the player's position.
     void GoalEffect();

@@ -160,6 +160,12 @@ TEST_F(FirebaseWrapperRemoteConfigTest, MissingOrDamagedCachesLeaveTheConfigurat
                                                         " is not JSON."},
         {"{\"overrideEnabled\": false}", mf::LogLevel::Exception, "has no \"items\" list"},
         {"{\"items\": [{\"key\": \"a\"}]}", mf::LogLevel::Exception, "has an item without a \"key\" and a"},
+        {"[{\"items\": []}]", mf::LogLevel::Exception, "has no \"items\" list"},
+        {"{\"items\": {\"key\": \"a\", \"stringValue\": \"1\"}}", mf::LogLevel::Exception, "has no \"items\" list"},
+        {"{\"items\": [{\"key\": \"a\", \"stringValue\": \"1\"}, \"b\"]}", mf::LogLevel::Exception,
+         CachePath() + " has an item without a \"key\" and a \"stringValue\" text."},
+        {"{\"items\": [{\"key\": \"a\", \"stringValue\": 1}]}", mf::LogLevel::Exception,
+         "has an item without a \"key\" and a"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(CachePath());
@@ -173,6 +179,19 @@ TEST_F(FirebaseWrapperRemoteConfigTest, MissingOrDamagedCachesLeaveTheConfigurat
         for (const auto& e : log.Entries()) found |= e.level == c.level && e.text.find(c.logged) != std::string::npos;
         EXPECT_TRUE(found) << c.logged;
     }
+}
+
+TEST_F(FirebaseWrapperRemoteConfigTest, ACacheWithMembersThisVersionLacksLoadsAndAFlagOfAnotherKindIsNamed) {
+    WriteCache(R"({"version": 2, "overrideEnabled": "yes",)"
+               R"( "items": [{"key": "a", "valueSource": "remote", "stringValue": "1"}]})");
+    mf::LogCapture log;
+    FirebaseWrapper& fw = Make();
+    EXPECT_TRUE(fw.RemoteConfigReady());
+    EXPECT_EQ(fw.ConfigItems(), (Items{{"a", "1"}}));
+    EXPECT_TRUE(log.Contains(mf::LogLevel::Warning,
+                             "The remote-configuration cache " + CachePath() +
+                                 " has members that cannot be read; they take their defaults: 'overrideEnabled' "
+                                 "(expected true or false, got a string)"));
 }
 
 TEST_F(FirebaseWrapperRemoteConfigTest, ARepeatedKeyInTheCacheKeepsItsPlaceAndTheLaterValue) {

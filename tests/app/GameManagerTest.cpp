@@ -106,6 +106,22 @@ TEST_F(GameManagerTest, AWonLevelAdvancesAndALostOneRepeatsWithTheSameTemplate) 
     EXPECT_THAT(EventParams("level_start", 2), ElementsAre("index=1", ::testing::StartsWith("time=")));
 }
 
+// Each level's racer set reports to that level's own LevelManager, handed over as the level is made.
+TEST_F(GameManagerTest, EachLevelsRacerSetIsHandedThatLevelsLevelManager) {
+    auto expectHandedItsLevelManager = [&] {
+        PlayerSet* set = gm->currentPlayerSet();
+        ASSERT_NE(set, nullptr);
+        ASSERT_TRUE(set->outcomes);
+        EXPECT_EQ(set->outcomes.Get(), gm->levelObj()->GetComponentInChildren<LevelManager>());
+    };
+    BootToLevel();
+    ASSERT_EQ(LevelName(), "L0");
+    expectHandedItsLevelManager();
+    levelManager()->ShowLevelComplete();
+    ASSERT_TRUE(StepUntil([&] { return LevelName() == "L2"; }));
+    expectHandedItsLevelManager();
+}
+
 constexpr int32_t MAX_LEVEL = std::numeric_limits<int32_t>::max();
 
 class LargestLevelTest : public GameManagerTest, public ::testing::WithParamInterface<int32_t> {};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ShippedGame.hpp"
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 #include "persistence/SaveData.hpp"
 #include "platform/ui/TapCheck.hpp"
 

@@ -64,6 +64,24 @@ TEST_F(CupLabelsTest, EachCupInSightShowsWhatItPaysAndTheLabelsGoWithTheGoal) {
     EXPECT_EQ(labels->gameObject().children().size(), 2u) << "only the template and the payout remain";
 }
 
+// A cup's place is read again only when it or a parent moved; such a move is seen at once.
+TEST_F(CupLabelsTest, ALabelFollowsItsCupWhenTheGoalMoves) {
+    SceneObject* goal = AddGoal({{0, 10}});
+    StepFrames(20);
+    Transform* placed = labels->gameObject().transform().Find("CupLabel-10");
+    ASSERT_NE(placed, nullptr);
+    SceneObject* label = &placed->gameObject();
+    ASSERT_TRUE(label->activeSelf());
+    const float before = label->transform().position().x;
+    StepFrames(1);
+    EXPECT_EQ(label->transform().position().x, before) << "nothing moved";
+    goal->transform().SetPosition({2, 0, 0});  // the parent, not the cup
+    StepFrames(1);
+    const Vector3 expected = Camera::Main(scene())->WorldToScreenPoint({2, 3, 30});
+    EXPECT_NEAR(label->transform().position().x, expected.x, 1e-3);
+    EXPECT_GT(label->transform().position().x, before);
+}
+
 TEST_F(CupLabelsTest, ThePayoutShowsWhereTheRacerLandedUnderTheResultTitleAndCountsUp) {
     AddGoal({{0, 20}});
     StepFrames(20);

@@ -1,4 +1,6 @@
-// The engine layer stands on its own: nothing under src/platform names a header of the game.
+// The layers stand in one order: nothing under src/platform names a header of the game, and the
+// folders below the level flow (the race, the play screen, diagnostics) name none of app/, which
+// reaches them through the outcomes and host interfaces they declare.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +49,27 @@ TEST(Layers, TheEngineLayerIncludesNoGameHeader) {
     for (const auto& inc : includes)
         EXPECT_TRUE(InEngineLayer(src, inc)) << inc.file << ":" << inc.line << " includes \"" << inc.header
                                              << "\", which is not a header of the engine layer";
+}
+
+// Names a header of `folder` of src: from the src root, or as a path beside the including file.
+bool NamesFolder(const fs::path& srcRoot, const Include& inc, const std::string& folder) {
+    if (inc.header.rfind(folder + "/", 0) == 0) return true;
+    fs::path beside = (srcRoot / inc.file).parent_path() / inc.header;
+    auto under = fs::weakly_canonical(srcRoot / folder).string() + "/";
+    return fs::exists(beside) && fs::weakly_canonical(beside).string().rfind(under, 0) == 0;
+}
+
+TEST(Layers, FoldersBelowTheLevelFlowIncludeNoAppHeader) {
+    const fs::path src = MARROWFEN_SOURCE_DIR "/src";
+    for (const char* folder : {"race", "hud", "diagnostics"}) {
+        SCOPED_TRACE(folder);
+        const auto includes = QuotedIncludes(src / folder);
+        ASSERT_GT(includes.size(), 10u);  // the scan reads the folder's files
+        for (const auto& inc : includes)
+            EXPECT_FALSE(NamesFolder(src, inc, "app"))
+                << inc.file << ":" << inc.line << " includes \"" << inc.header
+                << "\", a header of the level flow (app/), which sits above " << folder << "/";
+    }
 }
 
 }  // namespace

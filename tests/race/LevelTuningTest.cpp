@@ -8,7 +8,7 @@
 
 #include "RaceFixture.hpp"
 #include "app/AutoPlay.hpp"
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 
 namespace race_test {
 

@@ -6,7 +6,7 @@
 
 #include "RaceFixture.hpp"
 #include "app/EngineModules.hpp"
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 #include "platform/host/CommandLine.hpp"
 #include "platform/host/HostSetup.hpp"
 #include "platform/physics/RigidBody.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ChaosPlayer.hpp"
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 
 namespace soak {
 

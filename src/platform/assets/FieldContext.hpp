@@ -57,6 +57,11 @@ public:
     const std::vector<AssetError>& errors() const { return errors_; }
     bool failed() const { return !errors_.empty(); }
 
+    // Members of the data that name no field are passed over instead of failing the read (for
+    // records saved by an older or a newer version of the game).
+    void IgnoreUnknownMembers() { ignoreUnknownMembers_ = true; }
+    bool ignoresUnknownMembers() const { return ignoreUnknownMembers_; }
+
 private:
     std::string file_;
     Resources* resources_;
@@ -64,6 +69,7 @@ private:
     std::string pointer_;
     std::vector<size_t> marks_;
     std::vector<AssetError> errors_;
+    bool ignoreUnknownMembers_ = false;
 };
 
 class WriteContext {

@@ -4,13 +4,15 @@
 //   template <class V> void Fields(V& v) { v("mass", mass); v("_enemy", _enemy); }
 // and the same list reads editor data (FieldReader), prints (FieldWriter) and clones (a pair of
 // visits: FieldPointers on the clone, then FieldCloner on the original). A field missing from
-// the data keeps its default; a member of the data that names no field is an error.
+// the data keeps its default unless the list marks it required (FieldPresence.hpp); a member of
+// the data that names no field is an error, unless the reading context ignores such members.
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/assets/FieldCodec.hpp"
+#include "platform/assets/FieldPresence.hpp"
 
 namespace mf {
 
@@ -20,14 +22,16 @@ public:
         : fields_(fields), ctx_(ctx), owner_(std::move(owner)) {}
 
     template <class T>
-    void operator()(const char* name, T& field) {
+    void operator()(const char* name, T& field, FieldPresence presence = FieldPresence::Optional) {
         if (!seen_.insert(name).second) {
             ctx_.Fail(owner_ + " lists the field '" + std::string(name) + "' twice");
             return;
         }
-        if (!fields_.is_object()) return;
-        auto it = fields_.find(name);
-        if (it == fields_.end()) return;
+        auto it = fields_.is_object() ? fields_.find(name) : fields_.end();
+        if (it == fields_.end()) {
+            if (presence == FieldPresence::Required) FailMissing(name);
+            return;
+        }
         ctx_.Push(name);
         size_t before = ctx_.errors().size();
         FieldCodec<T>::Read(*it, field, ctx_);
@@ -41,6 +45,7 @@ public:
 
 private:
     void Annotate(size_t firstError, const char* field);
+    void FailMissing(const char* field);
 
     const Json& fields_;
     ReadContext& ctx_;
@@ -52,7 +57,7 @@ class FieldWriter {
 public:
     explicit FieldWriter(Json& out) : out_(out) {}
     template <class T>
-    void operator()(const char* name, T& field) {
+    void operator()(const char* name, T& field, FieldPresence = FieldPresence::Optional) {
         out_[name] = FieldCodec<T>::Write(field, ctx_);
     }
 
@@ -64,7 +69,7 @@ private:
 class FieldPointers {
 public:
     template <class T>
-    void operator()(const char*, T& field) {
+    void operator()(const char*, T& field, FieldPresence = FieldPresence::Optional) {
         pointers.push_back(&field);
     }
     std::vector<void*> pointers;
@@ -74,7 +79,7 @@ class FieldCloner {
 public:
     FieldCloner(const std::vector<void*>& targets, const CloneContext& ctx) : targets_(targets), ctx_(ctx) {}
     template <class T>
-    void operator()(const char*, T& source) {
+    void operator()(const char*, T& source, FieldPresence = FieldPresence::Optional) {
         FieldCodec<T>::Clone(source, *static_cast<T*>(targets_[next_++]), ctx_);
     }
 

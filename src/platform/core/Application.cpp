@@ -37,13 +37,19 @@ std::string_view NetworkReachabilityName(NetworkReachability r) {
 PixelRect Application::SafeArea() const {
     const int w = std::max(1, screenWidth), h = std::max(1, screenHeight);
     if (!(safeAreaAspect > 0.0f)) return {0, 0, w, h};
+    if (w == safeAreaWidth_ && h == safeAreaHeight_ && safeAreaAspect == safeAreaAspect_) return safeArea_;
     const double aspect = safeAreaAspect;
     if (static_cast<double>(w) > aspect * h) {
         int width = std::clamp(static_cast<int>(std::lround(aspect * h)), 1, w);
-        return {(w - width) / 2, 0, width, h};
+        safeArea_ = {(w - width) / 2, 0, width, h};
+    } else {
+        int height = std::clamp(static_cast<int>(std::lround(w / aspect)), 1, h);
+        safeArea_ = {0, (h - height) / 2, w, height};
     }
-    int height = std::clamp(static_cast<int>(std::lround(w / aspect)), 1, h);
-    return {0, (h - height) / 2, w, height};
+    safeAreaWidth_ = w;
+    safeAreaHeight_ = h;
+    safeAreaAspect_ = safeAreaAspect;
+    return safeArea_;
 }
 
 }  // namespace mf

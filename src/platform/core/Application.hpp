@@ -46,6 +46,13 @@ struct Application {
     bool IsMobilePlatform() const {
         return platform == RuntimePlatform::Android || platform == RuntimePlatform::IPhonePlayer;
     }
+
+private:
+    // The last safe area worked out, and the screen it was for: it is asked for many times a
+    // frame and changes only with the screen.
+    mutable PixelRect safeArea_;
+    mutable int safeAreaWidth_ = -1, safeAreaHeight_ = -1;
+    mutable float safeAreaAspect_ = 0.0f;
 };
 
 std::string_view RuntimePlatformName(RuntimePlatform platform);

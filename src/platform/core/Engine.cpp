@@ -36,11 +36,17 @@ void Engine::Frame(double unscaledDelta) {
         if (frameComponentsVersion_ != scene_->structureVersion()) {
             scene_->CollectActiveComponents(frameComponents_);
             frameComponentsVersion_ = scene_->structureVersion();
+            unstarted_.clear();
+            for (Component* c : frameComponents_)
+                if (!c->started_) unstarted_.push_back(c);
         }
         SortCallIns();
     }
-    for (Component* c : frameComponents_)
-        if (!c->started_ && c->IsActiveAndEnabled()) c->RunStart();
+    if (!unstarted_.empty()) {
+        for (Component* c : unstarted_)
+            if (!c->started_ && c->IsActiveAndEnabled()) c->RunStart();
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+    }
 
     // 3. physics steps
     RunFixedSteps(fixedUpdaters_);

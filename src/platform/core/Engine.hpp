@@ -88,6 +88,8 @@ private:
     std::unique_ptr<Scene> scene_;   // declared last: destroyed first, while modules still exist
     std::vector<Component*> frameComponents_;  // kept while the scene's structure stays the same
     uint64_t frameComponentsVersion_ = 0;
+    // Those of the frame's components not started yet, in frame order (most frames: none).
+    std::vector<Component*> unstarted_;
     // Those of the frame's components with an Update, LateUpdate or FixedUpdate of their own,
     // in frame order; sorted again with the frame list and when a call-in turned out empty.
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;

@@ -73,18 +73,23 @@ static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list
 }
 
 SceneObject* Scene::Find(std::string_view name) const {
-    if (name.find('/') == std::string_view::npos) {
-        auto it = finds_.find(name);
-        if (it != finds_.end() && it->second.version == structureVersion_) return it->second.object;
-        SceneObject* found = FindIn(roots_, [&](const SceneObject& o) { return o.name() == name; });
-        if (it != finds_.end()) {
-            it->second = {structureVersion_, found};
-        } else {
-            if (finds_.size() >= MAX_REMEMBERED_FINDS) finds_.clear();
-            finds_.emplace(std::string(name), Found{structureVersion_, found});
-        }
-        return found;
+    // What a name or path finds changes only with the structure (names, parents, activity,
+    // objects made or destroyed), so the answer is kept until the structure version moves on.
+    auto it = finds_.find(name);
+    if (it != finds_.end() && it->second.version == structureVersion_) return it->second.object;
+    SceneObject* found = LookUp(name);
+    if (it != finds_.end()) {
+        it->second = {structureVersion_, found};
+    } else {
+        if (finds_.size() >= MAX_REMEMBERED_FINDS) finds_.clear();
+        finds_.emplace(std::string(name), Found{structureVersion_, found});
     }
+    return found;
+}
+
+SceneObject* Scene::LookUp(std::string_view name) const {
+    if (name.find('/') == std::string_view::npos)
+        return FindIn(roots_, [&](const SceneObject& o) { return o.name() == name; });
     if (name.front() == '/') name.remove_prefix(1);
     size_t slash = name.find('/');
     std::string_view first = name.substr(0, slash);

@@ -2,10 +2,11 @@
 // The one scene: its root objects, finds by name, path and tag (active objects only), and
 // deferred destruction, which takes effect at the end of the frame.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.hpp"
@@ -34,9 +35,9 @@ public:
     void DiscardUnderConstruction(SceneObject& root) { DestroyNow(root); }
 
     // The first active object of that name, depth first in child order. A name with '/' is a
-    // path from a root ("Main Canvas/Panel/Button"), every step active. Answers for plain names
-    // are remembered until the structure changes (a rename counts), so asking every frame for
-    // the same object costs a look-up, not a walk of the scene.
+    // path from a root ("Main Canvas/Panel/Button"), every step active. Answers are remembered
+    // until the structure changes (a rename or a change of activity counts), so asking every
+    // frame for the same object costs a look-up, not a walk of the scene.
     SceneObject* Find(std::string_view name) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
@@ -76,10 +77,15 @@ private:
         SceneObject* object = nullptr;
     };
     static constexpr size_t MAX_REMEMBERED_FINDS = 256;
+    SceneObject* LookUp(std::string_view name) const;  // Find without the remembered answers
 
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    mutable std::map<std::string, Found, std::less<>> finds_;  // plain names asked for
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::string, Found, NameHash, std::equal_to<>> finds_;  // names and paths asked for
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     uint64_t structureVersion_ = 1;

@@ -35,13 +35,16 @@ Camera* Camera::Main(const Scene& scene) {
     return nullptr;
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Camera::ScreenView Camera::View() const {
     // The camera draws into the safe area (the whole screen unless the game keeps a shape).
-    const PixelRect area = application().SafeArea();
+    return {application().SafeArea(), Quaternion::Inverse(transform().rotation()), transform().position(),
+            std::tan(fieldOfView_ * 0.5f * DEG2RAD)};
+}
+
+Vector3 Camera::ScreenView::ToScreen(Vector3 world) const {
     const float width = static_cast<float>(area.width);
     const float height = static_cast<float>(area.height);
-    Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
-    float tanHalf = std::tan(fieldOfView_ * 0.5f * DEG2RAD);
+    Vector3 local = inverseRotation * (world - position);
     float aspect = height > 0 ? width / height : 1;
     // Points behind the camera are mirrored, as a projection does; their z tells them apart.
     float depth = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Color.hpp"
+#include "platform/core/Quaternion.hpp"
 #include "platform/core/Vector3.hpp"
 
 namespace mf {
@@ -40,7 +42,18 @@ public:
 
     // A world point in screen pixels (origin at the bottom left of the application's screen; the
     // picture fills the safe area); z is its distance in front of the camera, negative behind it.
-    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const { return View().ToScreen(world); }
+
+    // The camera as it stands now, for putting many world points on the screen at the cost of
+    // reading its placement once; the same figures as WorldToScreenPoint.
+    struct ScreenView {
+        PixelRect area;
+        Quaternion inverseRotation;
+        Vector3 position;
+        float tanHalf = 0;
+        Vector3 ToScreen(Vector3 world) const;
+    };
+    ScreenView View() const;
 
     template <class V>
     void Fields(V& v) {

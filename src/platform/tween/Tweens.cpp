@@ -166,10 +166,12 @@ size_t Tweens::ActiveCount() const {
 void Tweens::OnAfterUpdate(Engine& engine) {
     const Time& time = engine.time();
     // Callbacks may start, kill or complete tweens: walk a copy, and let new ones wait a frame.
-    auto list = tweens_;
-    for (const auto& t : list)
+    if (tweens_.empty()) return;
+    walking_.assign(tweens_.begin(), tweens_.end());  // keeps its room: no allocation in most frames
+    for (const auto& t : walking_)
         if (t->IsActive() && t->createdFrame < time.frameCount)
             t->Advance(t->unscaled() ? time.unscaledDeltaTime : time.deltaTime);
+    walking_.clear();
     std::erase_if(tweens_, [](const auto& t) { return !t->IsActive(); });
 }
 

@@ -61,6 +61,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::shared_ptr<Tween>> walking_;  // the copy a frame walks
 };
 
 }  // namespace mf

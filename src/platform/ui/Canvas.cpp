@@ -36,9 +36,13 @@ float Canvas::PixelsPerUnit() const {
     const PixelRect area = engine().application().SafeArea();
     Vector2 ref = root.referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || area.width <= 0 || area.height <= 0) return 1.0f;
+    Scale& last = root.scale_;
+    if (last.valid && last.area == area && last.reference == ref && last.match == root.matchWidthOrHeight)
+        return last.pixelsPerUnit;
     float logWidth = std::log2(static_cast<float>(area.width) / ref.x);
     float logHeight = std::log2(static_cast<float>(area.height) / ref.y);
-    return std::exp2(Lerp(logWidth, logHeight, root.matchWidthOrHeight));
+    last = {area, ref, root.matchWidthOrHeight, std::exp2(Lerp(logWidth, logHeight, root.matchWidthOrHeight)), true};
+    return last.pixelsPerUnit;
 }
 
 Vector2 Canvas::Size() const {

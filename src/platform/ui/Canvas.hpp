@@ -68,6 +68,15 @@ public:
     void OnDisable() override;
 
 private:
+    // The last scale worked out for this root canvas and what it was worked out from.
+    struct Scale {
+        PixelRect area;
+        Vector2 reference;
+        float match = 0;
+        float pixelsPerUnit = 0;
+        bool valid = false;
+    };
+    mutable Scale scale_;
     bool placed_ = false;
     PixelRect placedArea_;
     float placedScale_ = 0.0f;

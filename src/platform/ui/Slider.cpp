@@ -66,14 +66,16 @@ void Slider::ShowValue() {
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     auto along = [&](Vector2 v, float a) { return vertical ? Vector2{v.x, a} : Vector2{a, v.y}; };
-    if (RectTransform* fill = fillRect.Get()) {
-        Vector2 min = along({0, 0}, reverse ? 1 - t : 0);
-        Vector2 max = along({1, 1}, reverse ? 1 : t);
-        fill->SetAnchors(min, max);
-    }
+    // Anchors already where the value puts them are left alone: a bar that did not move costs
+    // no layout.
+    auto place = [](RectTransform& rect, Vector2 min, Vector2 max) {
+        if (rect.anchorMin() != min || rect.anchorMax() != max) rect.SetAnchors(min, max);
+    };
+    if (RectTransform* fill = fillRect.Get())
+        place(*fill, along({0, 0}, reverse ? 1 - t : 0), along({1, 1}, reverse ? 1 : t));
     if (RectTransform* handle = handleRect.Get()) {
         float a = reverse ? 1 - t : t;
-        handle->SetAnchors(along({0, 0}, a), along({1, 1}, a));
+        place(*handle, along({0, 0}, a), along({1, 1}, a));
     }
 }
 

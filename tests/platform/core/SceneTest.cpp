@@ -173,6 +173,31 @@ TEST_F(SceneTest, RepeatedFindsSeeEveryChangeAtOnce) {
     EXPECT_EQ(scene().Find("Renamed"), first) << "moved under another parent";
 }
 
+// Paths are remembered the same way: a change at any step of the path is seen at once.
+TEST_F(SceneTest, RepeatedPathFindsSeeEveryChangeAtOnce) {
+    SceneObject* canvas = scene().CreateObject("Canvas");
+    SceneObject* panel = scene().CreateObject("Panel", canvas);
+    SceneObject* button = scene().CreateObject("Button", panel);
+    EXPECT_EQ(scene().Find("Canvas/Panel/Button"), button);
+    EXPECT_EQ(scene().Find("/Canvas/Panel/Button"), button);
+    panel->SetActive(false);
+    EXPECT_EQ(scene().Find("Canvas/Panel/Button"), nullptr) << "a step deactivated";
+    panel->SetActive(true);
+    EXPECT_EQ(scene().Find("Canvas/Panel/Button"), button) << "active again";
+    panel->SetName("Sheet");
+    EXPECT_EQ(scene().Find("Canvas/Panel/Button"), nullptr) << "a step renamed";
+    EXPECT_EQ(scene().Find("Canvas/Sheet/Button"), button);
+    SceneObject* twin = scene().CreateObject("Button", panel);
+    twin->transform().SetSiblingIndex(0);
+    EXPECT_EQ(scene().Find("Canvas/Sheet/Button"), twin) << "the first child of that name comes first";
+    SceneObject* other = scene().CreateObject("Other");
+    button->transform().SetParent(&other->transform());
+    EXPECT_EQ(scene().Find("Other/Button"), button) << "moved under another parent";
+    scene().Destroy(twin);
+    StepFrames(1);
+    EXPECT_EQ(scene().Find("Canvas/Sheet/Button"), nullptr) << "destroyed";
+}
+
 TEST_F(SceneTest, EveryWriteOfAPlacementGivesANewStampThatItsAncestorsCarry) {
     SceneObject* root = scene().CreateObject("root");
     SceneObject* arm = scene().CreateObject("arm", root);

@@ -1,4 +1,4 @@
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 
 #include <algorithm>
 #include <cstdio>

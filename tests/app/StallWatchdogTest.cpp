@@ -1,6 +1,6 @@
 // The stall watchdog on the real boot: quiet over ordinary levels, and a stall for a race that
 // cannot end and for a dialog nobody answers, each naming the level, the screen and the seed.
-#include "diagnostics/StallWatchdog.hpp"
+#include "app/StallWatchdog.hpp"
 
 #include <gtest/gtest.h>
 
