@@ -212,6 +212,7 @@ void GlRenderer::OnRender(Engine& engine) {
     auto started = std::chrono::steady_clock::now();
     drawCalls_ = 0;
     triangles_ = 0;
+    counts_ = {};
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
     // Outside the safe area the window shows plain bars; nothing of the game draws there.
@@ -250,6 +251,7 @@ void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {
     Uniform1i(ui_.Uniform("uMode"), 2);
     Uniform4f(ui_.Uniform("uColor2"), 0.33f, 0.58f, 0.93f, 1);
     DrawQuad(v, Color{0.78f, 0.9f, 0.98f, 1}, white_, false);
+    ++counts_.sky;
     Uniform1i(ui_.Uniform("uMode"), 0);
 }
 
@@ -348,6 +350,7 @@ void GlRenderer::DrawScene(Engine& engine) {
     Uniform3f(toon_.Uniform("uCamera"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
     float t = static_cast<float>(engine.time().time);
     Disable(GL_BLEND);
+    counts_.meshes = static_cast<long long>(opaque.size() + transparent.size());
     for (const Item& i : opaque) {
         const Material& m = i.renderer->material();
         DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
@@ -391,6 +394,7 @@ void GlRenderer::DrawParticles(Engine& engine, const std::vector<ParticleSystem*
             const Color& c1 = ps->endColor;
             Color c{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k, c0.b + (c1.b - c0.b) * k,
                     c0.a + (c1.a - c0.a) * k};
+            ++counts_.particles;
             DrawMesh(*cube,
                      Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1,
                      t);
@@ -419,6 +423,7 @@ void GlRenderer::DrawTrails(const std::vector<TrailRenderer*>& trails, const Mat
         Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
         DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
         ++drawCalls_;
+        ++counts_.trails;
         triangles_ += static_cast<long long>(tri.size() / 9);
     }
 }
@@ -523,6 +528,8 @@ void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& ro
                         SpriteTexture(engine.FindModule<Resources>(), img->sprite.path))
                     tex = t->id;
             DrawQuad(v, img->color, tex, false);
+            ++counts_.imageQuads;
+            ++counts_.canvas;
         } else if (auto* text = dynamic_cast<Text*>(comp.get());
                    text && text->IsActiveAndEnabled()) {
             DrawText(engine, o, ppu);
@@ -639,11 +646,15 @@ void GlRenderer::DrawText(Engine& engine, SceneObject& o, float) {
                 UiVertex v[4];
                 for (int i = 0; i < 4; ++i) v[i] = {q[i].x + d[0] * edge, q[i].y + d[1] * edge, q[i].u, q[i].v};
                 DrawQuad(v, text->outlineColor, font_.texture(), true);
+                ++counts_.outlineQuads;
+                ++counts_.canvas;
             }
     }
     for (const auto& q : quads) {
         UiVertex v[4] = {q[0], q[1], q[2], q[3]};
         DrawQuad(v, text->color, font_.texture(), true);
+        ++counts_.glyphQuads;
+        ++counts_.canvas;
     }
 }
 

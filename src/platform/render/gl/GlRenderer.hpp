@@ -13,6 +13,7 @@
 #include "platform/core/Color.hpp"
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Matrix4x4.hpp"
+#include "platform/render/gl/DrawCounts.hpp"
 #include "platform/render/gl/GlFont.hpp"
 #include "platform/render/gl/GlShader.hpp"
 
@@ -49,6 +50,8 @@ public:
     // Draw calls and triangles of the last OnRender.
     long long drawCalls() const { return drawCalls_; }
     long long triangles() const { return triangles_; }
+    // The same draw calls by what they draw.
+    const DrawCounts& counts() const { return counts_; }
     // CPU time of the last OnRender: building and submitting the draw calls, in seconds.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
 
@@ -96,6 +99,7 @@ private:
     Vector3 cameraPos_;
     long long drawCalls_ = 0;
     long long triangles_ = 0;
+    DrawCounts counts_;
     double lastDrawSeconds_ = 0;
 };
 
