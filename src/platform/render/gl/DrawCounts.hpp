@@ -13,6 +13,7 @@ struct DrawCounts {
     long long imageQuads = 0;
     long long glyphQuads = 0;
     long long outlineQuads = 0;
+    long long labelLayouts = 0;  // labels laid out again (new, or changed since they were drawn)
 
     long long calls() const { return sky + meshes + particles + trails + canvas; }
 };
