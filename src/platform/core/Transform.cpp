@@ -16,10 +16,31 @@ void Transform::MarkChanged() {
     for (Transform* t = this; t; t = t->parent()) t->subtreeStamp_ = stamp_;
 }
 
+bool Transform::UnchangedSince(uint64_t at) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t->stamp_ > at) return false;
+    return true;
+}
+
+template <class T, class Work>
+T Transform::Keep(Kept<T>& kept, Work work) const {
+    if (kept.at != 0 && UnchangedSince(kept.at)) return kept.value;
+    const uint64_t at = LatestStamp();  // nothing is written while the value is worked out
+    kept.value = work();
+    kept.at = at;
+    return kept.value;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+    return Keep(world_, [this] {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        if (Transform* p = parent()) return p->localToWorldMatrix() * local;
+        return local;
+    });
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return Keep(worldInverse_, [this] { return localToWorldMatrix().Inverse(); });
 }
 
 Vector3 Transform::position() const {
@@ -36,8 +57,9 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    if (Transform* p = parent()) return (p->rotation() * localRotation_).Normalized();
-    return localRotation_;
+    Transform* p = parent();
+    if (!p) return localRotation_;
+    return Keep(worldRotation_, [&] { return (p->rotation() * localRotation_).Normalized(); });
 }
 
 void Transform::SetRotation(Quaternion q) {

@@ -50,8 +50,11 @@ public:
     Vector3 lossyScale() const;
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
+    // World placements are worked out once and kept until a transform on the chain up to the
+    // root is written again (see the change stamps below), so asking often costs a walk up the
+    // chain, not a matrix product per level. The values are the same either way, bit for bit.
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -87,11 +90,24 @@ public:
     // below it. Equal stamps on the same transform mean nothing was written in between.
     uint64_t changeStamp() const { return stamp_; }
     uint64_t subtreeChangeStamp() const { return subtreeStamp_; }
+    // The largest stamp handed out so far: every later write gives a larger one.
+    static uint64_t LatestStamp() { return stamps_.load(std::memory_order_relaxed); }
     // A new stamp without a change of placement, for components whose own data decides where the
     // object goes (a RectTransform's anchors, say).
     void MarkChanged();
 
 private:
+    // A world value worked out when the latest stamp was `at` (0: never); it holds while no
+    // transform on the chain up to the root has a newer stamp.
+    template <class T>
+    struct Kept {
+        T value;
+        uint64_t at = 0;
+    };
+    template <class T, class Work>
+    T Keep(Kept<T>& kept, Work work) const;
+    bool UnchangedSince(uint64_t at) const;
+
     static uint64_t NextStamp() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
     static inline std::atomic<uint64_t> stamps_{0};
 
@@ -101,6 +117,9 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Kept<Matrix4x4> world_;
+    mutable Kept<Matrix4x4> worldInverse_;
+    mutable Kept<Quaternion> worldRotation_;
 };
 
 }  // namespace mf

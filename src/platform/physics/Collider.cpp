@@ -47,7 +47,10 @@ void Collider::SetMaterial(const PhysicsMaterial& m) {
     MarkShapeChanged();
 }
 
-void Collider::MarkShapeChanged() { shapeChanged_ = true; }
+void Collider::MarkShapeChanged() {
+    shapeChanged_ = true;
+    if (physics_) physics_->ShapeChanged(*this);
+}
 
 RigidBody* Collider::attachedRigidbody() const {
     for (SceneObject* o = &gameObject(); o; o = o->parent())

@@ -41,11 +41,27 @@ void Tell(const Side& side, bool leaving, Call call) {
 
 RigidBody* BodyOf(const PhysicsActor& a) { return a.IsBody() ? a.body : nullptr; }
 
+// Sorts a short list by key in place, keeping the first of equal keys first; needs no memory.
+template <class T, class KeyOf>
+void SortByKey(std::vector<T>& list, KeyOf key) {
+    for (size_t i = 1; i < list.size(); ++i) {
+        for (size_t j = i; j > 0 && key(list[j]) < key(list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+    }
+}
+
 }  // namespace
+
+ContactDispatcher::Key ContactDispatcher::KeyOf(const Overlap& o) { return {o.trigger->serial, o.other->serial}; }
 
 ContactDispatcher::Ended ContactDispatcher::EndedOf(const Overlap& o) {
     Collider* other = o.otherCollider ? o.otherCollider : o.lastCollider.Get();
     return {o.trigger->collider, o.trigger->triggerBody, other, BodyOf(*o.other)};
+}
+
+const ContactDispatcher::Overlap* ContactDispatcher::FindPair(const Key& key) const {
+    auto it = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), key,
+                               [](const Overlap& o, const Key& k) { return KeyOf(o) < k; });
+    return it != triggerPairs_.end() && KeyOf(*it) == key ? &*it : nullptr;
 }
 
 void ContactDispatcher::TellExit(const Ended& e, bool leaving) {
@@ -53,42 +69,52 @@ void ContactDispatcher::TellExit(const Ended& e, bool leaving) {
     Tell(Side(e.other, e.otherBody), leaving, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
 }
 
-void ContactDispatcher::Update(std::vector<Overlap> overlaps, std::vector<Touch> touches) {
+void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch>& touches) {
     // Pairs are delivered in the order the world objects were made, so that two runs of the
     // same scene deliver the same call-ins in the same order.
-    std::map<Key, Overlap> now;
-    for (const Overlap& o : overlaps) now.emplace(Key{o.trigger->serial, o.other->serial}, o);
-    std::vector<Key> entered, stayed;
-    std::vector<Ended> exited;
-    for (const auto& [key, o] : now) {
-        if (!triggerPairs_.contains(key)) entered.push_back(key);
-        stayed.push_back(key);
+    SortByKey(overlaps, KeyOf);
+    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
+                               [](const Overlap& a, const Overlap& b) { return KeyOf(a) == KeyOf(b); }),
+                   overlaps.end());
+    entered_.clear();
+    stayed_.clear();
+    exited_.clear();
+    size_t before = 0;
+    for (const Overlap& o : overlaps) {
+        const Key key = KeyOf(o);
+        for (; before < triggerPairs_.size() && KeyOf(triggerPairs_[before]) < key; ++before)
+            exited_.push_back(EndedOf(triggerPairs_[before]));
+        if (before < triggerPairs_.size() && KeyOf(triggerPairs_[before]) == key)
+            ++before;
+        else
+            entered_.push_back(key);
+        stayed_.push_back(key);
     }
-    for (const auto& [key, o] : triggerPairs_)
-        if (!now.contains(key)) exited.push_back(EndedOf(o));
-    triggerPairs_ = std::move(now);
+    for (; before < triggerPairs_.size(); ++before) exited_.push_back(EndedOf(triggerPairs_[before]));
+    triggerPairs_.swap(overlaps);
 
-    std::map<Key, Touch*> touchNow;
     for (Touch& t : touches) {
         if (t.a->serial > t.b->serial) {
             std::swap(t.a, t.b);
             std::swap(t.forA, t.forB);
         }
-        touchNow.emplace(Key{t.a->serial, t.b->serial}, &t);
     }
-    std::vector<Touch*> began;
-    std::set<Key> touching;
-    for (const auto& [key, t] : touchNow) {
-        if (!touching_.contains(key)) began.push_back(t);
-        touching.insert(key);
+    auto touchKey = [](const Touch& t) { return Key{t.a->serial, t.b->serial}; };
+    SortByKey(touches, touchKey);
+    began_.clear();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        if (i > 0 && touchKey(touches[i]) == touchKey(touches[i - 1])) continue;  // the first one counts
+        if (!IsTouching(touchKey(touches[i]))) began_.push_back(&touches[i]);
     }
-    touching_ = std::move(touching);
+    touching_.clear();
+    for (const Touch& t : touches)
+        if (touching_.empty() || touching_.back() != touchKey(t)) touching_.push_back(touchKey(t));
 
     // 1. collision enters
-    for (Touch* t : began) {
-        Key key{t->a->serial, t->b->serial};
+    for (Touch* t : began_) {
+        const Key key = touchKey(*t);
         auto still = [&] {
-            return touching_.contains(key) && t->forB.collider && t->forB.collider->IsInWorld() && t->forA.collider &&
+            return IsTouching(key) && t->forB.collider && t->forB.collider->IsInWorld() && t->forA.collider &&
                    t->forA.collider->IsInWorld();
         };
         if (!still()) continue;
@@ -100,9 +126,9 @@ void ContactDispatcher::Update(std::vector<Overlap> overlaps, std::vector<Touch>
     auto deliver = [&](const std::vector<Key>& keys, bool enter) {
         for (const Key& key : keys) {
             for (int side = 0; side < 2; ++side) {
-                auto it = triggerPairs_.find(key);
-                if (it == triggerPairs_.end()) break;  // ended by an earlier call-in
-                Overlap o = it->second;
+                const Overlap* found = FindPair(key);
+                if (!found) break;  // ended by an earlier call-in
+                Overlap o = *found;
                 Collider& trigger = *o.trigger->collider;
                 if (side == 0)
                     Tell(Side(&trigger, o.trigger->triggerBody), false, [&](Component& c) {
@@ -115,27 +141,24 @@ void ContactDispatcher::Update(std::vector<Overlap> overlaps, std::vector<Touch>
             }
         }
     };
-    deliver(entered, true);
-    deliver(stayed, false);
-    for (const Ended& e : exited) TellExit(e, false);
+    deliver(entered_, true);
+    deliver(stayed_, false);
+    for (const Ended& e : exited_) TellExit(e, false);
 }
 
 std::vector<ContactDispatcher::Ended> ContactDispatcher::EndPairsOf(const PhysicsActor& actor) {
     std::vector<Ended> ended;
-    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        if (it->second.trigger == &actor || it->second.other == &actor) {
-            ended.push_back(EndedOf(it->second));
-            it = triggerPairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(triggerPairs_, [&](const Overlap& o) {
+        if (o.trigger != &actor && o.other != &actor) return false;
+        ended.push_back(EndedOf(o));
+        return true;
+    });
     std::erase_if(touching_, [&](const Key& k) { return k.first == actor.serial || k.second == actor.serial; });
     return ended;
 }
 
 void ContactDispatcher::MemberLeaving(const PhysicsActor& body, Collider& member, Collider* replacement) {
-    for (auto& [key, o] : triggerPairs_) {
+    for (Overlap& o : triggerPairs_) {
         if (o.other != &body || o.otherCollider != &member) continue;
         o.otherCollider = replacement;
         if (!replacement) o.lastCollider = &member;

@@ -6,8 +6,6 @@
 // Internal to the physics layer; the rules it follows are written down in Physics.hpp.
 #include <cstdint>
 #include <algorithm>
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,8 +46,10 @@ public:
     };
 
     // After a step: every overlap and touch found in it. Works out the enters, stays and exits
-    // against the previous step and delivers them (see Physics.hpp for the order).
-    void Update(std::vector<Overlap> overlaps, std::vector<Touch> touches);
+    // against the previous step and delivers them (see Physics.hpp for the order). Both lists
+    // are reordered; `overlaps` is left holding the previous step's pairs, to be cleared and
+    // filled again (so that no step needs new memory for them).
+    void Update(std::vector<Overlap>& overlaps, std::vector<Touch>& touches);
 
     // `actor` leaves the world: its pairs end now.
     std::vector<Ended> EndPairsOf(const PhysicsActor& actor);
@@ -64,18 +64,30 @@ public:
 
     // Whether two world objects touched at the end of the last step: a touch that carries on
     // needs no description, as nobody is told about it.
-    bool WasTouching(uint64_t a, uint64_t b) const { return touching_.contains(std::minmax(a, b)); }
+    bool WasTouching(uint64_t a, uint64_t b) const {
+        return std::binary_search(touching_.begin(), touching_.end(), Key(std::minmax(a, b)));
+    }
     size_t TriggerPairCount() const { return triggerPairs_.size(); }
     size_t TouchCount() const { return touching_.size(); }
     void Clear();
 
 private:
     using Key = std::pair<uint64_t, uint64_t>;
+    static Key KeyOf(const Overlap& o);
     static Ended EndedOf(const Overlap& o);
     static void TellExit(const Ended& e, bool leaving);
+    // The pair in force with this key, or null.
+    const Overlap* FindPair(const Key& key) const;
+    bool IsTouching(const Key& key) const { return std::binary_search(touching_.begin(), touching_.end(), key); }
 
-    std::map<Key, Overlap> triggerPairs_;
-    std::set<Key> touching_;
+    // Both sorted by key (trigger's serial, other's serial; the two serials of a touch, lower
+    // first), so a step compares them with the last in one pass.
+    std::vector<Overlap> triggerPairs_;
+    std::vector<Key> touching_;
+    // Scratch lists of Update, kept for their memory.
+    std::vector<Key> entered_, stayed_;
+    std::vector<Ended> exited_;
+    std::vector<Touch*> began_;
 };
 
 }  // namespace mf

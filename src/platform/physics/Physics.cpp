@@ -5,18 +5,19 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/SceneObject.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/physics/BulletMath.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/CollisionFilter.hpp"
 #include "platform/physics/ConstantForce.hpp"
 #include "platform/physics/PhysicsActor.hpp"
 #include "platform/physics/RigidBody.hpp"
+#include "platform/physics/TriggerOverlap.hpp"
 
 namespace mf {
 
@@ -237,6 +238,10 @@ void Physics::KinematicChanged(RigidBody& body) {
     AddToWorld(*a);
 }
 
+void Physics::ShapeChanged(Collider& c) {
+    if (c.actor_) standaloneReshaped_ = true;  // a compound's members are looked at every step
+}
+
 void Physics::MassChanged(RigidBody& body) {
     if (!(body.mass_ > 0) || !std::isfinite(body.mass_)) {
         Log::Warning("RigidBody on '" + body.gameObject().Path() + "': mass " + FormatNumber(body.mass_) +
@@ -255,6 +260,7 @@ PhysicsActor& Physics::NewActor() {
     actors_.push_back(std::make_unique<PhysicsActor>());
     PhysicsActor& a = *actors_.back();
     a.serial = nextSerial_++;
+    standalonesChanged_ = true;
     return a;
 }
 
@@ -329,6 +335,7 @@ void Physics::DestroyActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
     std::erase(carriedTriggers_, a);
     std::erase_if(actors_, [&](const auto& p) { return p.get() == a; });
+    standalonesChanged_ = true;
 }
 
 // --- the step -----------------------------------------------------------------------------------
@@ -352,8 +359,32 @@ void Physics::Simulate(float step) {
 void Physics::Prepare() {
     ResolveOwners();
     for (RigidBody* b : bodies_) SyncBody(*b->actor_);
-    for (auto& a : actors_)
-        if (!a->IsBody()) SyncStandalone(*a);
+    SyncStandalones();
+}
+
+// Static colliders and triggers whose transforms (or parents') were not written since the last
+// step cannot have moved: only the others are compared, in the order they were made.
+void Physics::SyncStandalones() {
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    if (standalonesChanged_ || (structure != watchedStructure_ && !standaloneWatch_.Fits())) {
+        standalones_.clear();
+        std::vector<const Transform*> placements;
+        for (auto& a : actors_) {
+            if (a->IsBody()) continue;
+            standalones_.push_back(a.get());
+            placements.push_back(a->transform);
+        }
+        standaloneWatch_.Reset(placements);
+        standalonesChanged_ = false;
+    }
+    watchedStructure_ = structure;
+    const std::vector<uint32_t>& moved = standaloneWatch_.Look();
+    if (standaloneReshaped_) {
+        standaloneReshaped_ = false;
+        for (PhysicsActor* a : standalones_) SyncStandalone(*a);
+        return;
+    }
+    for (uint32_t i : moved) SyncStandalone(*standalones_[i]);
 }
 
 // Which body each collider belongs to. Only colliders that joined since the last step need it,
@@ -552,8 +583,10 @@ void Physics::ApplyForces(float step) {
             b->pending_ = {};
             continue;
         }
-        for (ConstantForce* f : b->gameObject().GetComponents<ConstantForce>()) {
-            if (!f->IsActiveAndEnabled()) continue;
+        FindForces(a);
+        for (const Ref<ConstantForce>& ref : a.forces) {
+            ConstantForce* f = ref.Get();
+            if (!f || !f->IsActiveAndEnabled()) continue;
             b->AddForce(f->force());
             b->AddRelativeForce(f->relativeForce());
             b->AddTorque(f->torque());
@@ -584,6 +617,15 @@ void Physics::ApplyForces(float step) {
     }
 }
 
+// The body's constant forces, looked up again only after components were added or removed.
+void Physics::FindForces(PhysicsActor& a) {
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    if (a.forcesStructure == structure && structure != 0) return;
+    a.forces.clear();
+    for (ConstantForce* f : a.body->gameObject().GetComponents<ConstantForce>()) a.forces.emplace_back(f);
+    a.forcesStructure = structure;
+}
+
 void Physics::WriteBack() {
     for (RigidBody* b : bodies_) {
         PhysicsActor& a = *b->actor_;
@@ -609,7 +651,8 @@ void Physics::WriteBack() {
 }
 
 void Physics::CollectContacts() {
-    std::vector<ContactDispatcher::Overlap> overlaps;
+    std::vector<ContactDispatcher::Overlap>& overlaps = overlaps_;
+    overlaps.clear();
     btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -621,15 +664,23 @@ void Physics::CollectContacts() {
         PhysicsActor* other = a->IsTrigger() ? b : a;
         if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body
         if (!BoundsMeet(*trigger->object, *other->object)) continue;
-        OverlapTest test(other->object.get());
-        world_->contactPairTest(trigger->object.get(), other->object.get(), test);
-        if (!test.hit) continue;
-        Collider* otherCollider = ColliderAt(*other, test.child);
+        int child = 0;
+        if (other->IsBody()) {
+            const TriggerOverlap overlap = TriggerOverlap::Test(*world_, *trigger->object, *other->object);
+            if (!overlap.hit) continue;
+            child = overlap.child;
+        } else {
+            OverlapTest test(other->object.get());
+            world_->contactPairTest(trigger->object.get(), other->object.get(), test);
+            if (!test.hit) continue;
+            child = test.child;
+        }
+        Collider* otherCollider = ColliderAt(*other, child);
         if (otherCollider) overlaps.push_back({trigger, other, otherCollider, {}});
     }
 
-    std::vector<ContactDispatcher::Touch> touches;
-    std::map<std::pair<uint64_t, uint64_t>, size_t> index;
+    std::vector<ContactDispatcher::Touch>& touches = touches_;
+    touches.clear();
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -637,8 +688,13 @@ void Physics::CollectContacts() {
         PhysicsActor* a = ActorOf(m->getBody0());
         PhysicsActor* b = ActorOf(m->getBody1());
         if (a->IsTrigger() || b->IsTrigger()) continue;
-        auto key = std::minmax(a->serial, b->serial);
-        auto [it, isNew] = index.emplace(key, touches.size());
+        // A pair's manifolds (one per child of a compound) tend to come one after another.
+        auto same = [&](const ContactDispatcher::Touch& t) {
+            return (t.a == a && t.b == b) || (t.a == b && t.b == a);
+        };
+        auto found = std::find_if(touches.rbegin(), touches.rend(), same);
+        const bool isNew = found == touches.rend();
+        const size_t at = isNew ? touches.size() : static_cast<size_t>(touches.rend() - found) - 1;
         const bool described = !contacts_.WasTouching(a->serial, b->serial);
         if (isNew) {
             ContactDispatcher::Touch t{a, b, {}, {}};
@@ -651,7 +707,7 @@ void Physics::CollectContacts() {
             t.forB.relativeVelocity = -t.forA.relativeVelocity;
             touches.push_back(std::move(t));
         }
-        ContactDispatcher::Touch& t = touches[it->second];
+        ContactDispatcher::Touch& t = touches[at];
         if (!described) continue;
         const bool swapped = t.a != a;  // this manifold lists the pair the other way round
         for (int j = 0; j < n; ++j) {
@@ -666,7 +722,7 @@ void Physics::CollectContacts() {
             (swapped ? t.forA : t.forB).contacts.push_back(onB);
         }
     }
-    contacts_.Update(std::move(overlaps), std::move(touches));
+    contacts_.Update(overlaps, touches);
 }
 
 }  // namespace mf

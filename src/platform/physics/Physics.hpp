@@ -43,6 +43,7 @@
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Vector3.hpp"
 #include "platform/physics/ContactDispatcher.hpp"
+#include "platform/physics/PlacementWatch.hpp"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -93,6 +94,7 @@ private:
     void Leave(Collider& collider);
     void KinematicChanged(RigidBody& body);
     void MassChanged(RigidBody& body);
+    void ShapeChanged(Collider& collider);
 
     // Step stages.
     void Prepare();
@@ -103,9 +105,11 @@ private:
     bool ParentsMayHaveChanged() const;
     void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
     void SyncBody(PhysicsActor& a);
+    void SyncStandalones();
     void SyncStandalone(PhysicsActor& a);
     void RebuildCompound(PhysicsActor& a);
     void ApplyForces(float step);
+    void FindForces(PhysicsActor& a);
     void WriteBack();
     void CollectContacts();
 
@@ -130,7 +134,17 @@ private:
     std::vector<Collider*> newColliders_;     // joined since the last step: owner not known yet
     std::vector<std::unique_ptr<PhysicsActor>> actors_;
     std::vector<PhysicsActor*> carriedTriggers_;  // triggers that move with a body
+    // Static colliders and triggers, in the order they were made, and which of them may have
+    // moved: only those are looked at in a step.
+    std::vector<PhysicsActor*> standalones_;
+    PlacementWatch standaloneWatch_;
+    bool standalonesChanged_ = true;  // one was made or destroyed since the watch was set up
+    bool standaloneReshaped_ = false;  // one's size, centre or material was set
+    uint64_t watchedStructure_ = 0;   // the scene's structure version the watch last fitted
     ContactDispatcher contacts_;
+    // What the last step found, kept for their memory.
+    std::vector<ContactDispatcher::Overlap> overlaps_;
+    std::vector<ContactDispatcher::Touch> touches_;
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;

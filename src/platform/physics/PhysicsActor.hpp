@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Ref.hpp"
 #include "platform/physics/ColliderShape.hpp"
 #include "platform/physics/TransformSnapshot.hpp"
 
 namespace mf {
 
 class Collider;
+class ConstantForce;
 class RigidBody;
 class Transform;
 
@@ -48,6 +50,8 @@ struct PhysicsActor {
     bool compoundDirty = true;
     bool inWorld = false;
     Vector3 preStepVelocity;                     // body: for the relative velocity of contacts
+    std::vector<Ref<ConstantForce>> forces;      // body: the pushes on its object
+    uint64_t forcesStructure = 0;                // body: the scene structure they were found in
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
     bool IsBody() const { return kind == Kind::Body; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "PhysicsFixture.hpp"
 #include "platform/core/Engine.hpp"
@@ -160,6 +161,68 @@ TEST_F(ContactTest, SwappingABodysCollidersInsideAVolumeKeepsThePairAlive) {
     Steps(1);
     EXPECT_EQ(pracer->Only("exit"), (Lines{"exit Pool@5"}));
     EXPECT_EQ(ppool->Only("exit"), (Lines{"exit O@5"}));
+}
+
+TEST_F(ContactTest, AVolumeMovedThroughAnyOfItsParentsIsFoundWhereItIsNow) {
+    // A volume two levels down a course, 20 units from a ball at rest, is brought onto the ball
+    // after some quiet steps, in every way its world placement can change.
+    struct Way {
+        const char* what;
+        float rootZ, pieceZ, volumeZ;  // the volume starts at rootZ + pieceZ + volumeZ = 20
+        std::function<void(SceneObject& root, SceneObject& piece, SceneObject& volume)> move;
+    };
+    using Objects = SceneObject&;
+    const Way ways[] = {
+        {"its own position", 10, 5, 5,
+         [](Objects, Objects, Objects v) { v.transform().SetLocalPosition({0, 0, -15}); }},
+        {"its parent's position", 10, 5, 5,
+         [](Objects, Objects p, Objects) { p.transform().SetLocalPosition({0, 0, -15}); }},
+        {"the root's position", 10, 5, 5,
+         [](Objects r, Objects, Objects) { r.transform().SetLocalPosition({0, 0, -10}); }},
+        {"the root's turn", 10, 5, 5,
+         [](Objects r, Objects, Objects) { r.transform().SetLocalEulerAngles({0, 180, 0}); }},
+        {"the root's scale", -10, 15, 15,
+         [](Objects r, Objects, Objects) { r.transform().SetLocalScale({1 / 3.0f, 1 / 3.0f, 1 / 3.0f}); }},
+        {"a new parent", 10, 5, 5,
+         [](Objects r, Objects, Objects v) {
+             SceneObject* other = r.scene().CreateObject("Other");
+             other->transform().SetPosition({0, 0, -5});
+             v.transform().SetParent(&other->transform(), false);
+         }},
+        {"a trip to another parent and back", 10, 5, 5,
+         [](Objects r, Objects p, Objects v) {
+             SceneObject* other = r.scene().CreateObject("Other");
+             v.transform().SetParent(&other->transform(), false);
+             v.transform().SetLocalPosition({0, 0, -15});
+             v.transform().SetParent(&p.transform(), false);
+         }},
+        {"its size", 10, 5, 5,
+         [](Objects, Objects, Objects v) { v.GetComponent<BoxCollider>()->SetSize({50, 50, 50}); }},
+    };
+    for (const Way& way : ways) {
+        scene().Clear();
+        SceneObject* root = scene().CreateObject("Course");
+        root->transform().SetPosition({0, 0, way.rootZ});
+        SceneObject* piece = scene().CreateObject("Piece", root);
+        piece->transform().SetLocalPosition({0, 0, way.pieceZ});
+        SceneObject* volume = scene().CreateObject("Pool", piece);
+        volume->transform().SetLocalPosition({0, 0, way.volumeZ});
+        auto* box = volume->AddComponent<BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetSize({2, 2, 2});
+        auto* probe = volume->AddComponent<ContactProbe>();
+        StaticBox("Floor", {0, -5, 0}, {1, 1, 1})->transform().SetParent(&piece->transform());
+        StaticBox("Elsewhere", {30, 0, 0}, {1, 1, 1});
+        Ball("Ball", {0, 0, 0});
+        const long long quiet = physics.stepCount() + 5;
+        Steps(5);
+        EXPECT_TRUE(probe->heard.empty()) << way.what;
+        way.move(*root, *piece, *volume);
+        Steps(2);
+        const std::string at = "@" + std::to_string(quiet + 1);
+        EXPECT_EQ(probe->Only("enter"), (Lines{"enter Ball" + at})) << way.what;
+        EXPECT_EQ(probe->Count("stay"), 2) << way.what;
+    }
 }
 
 TEST_F(ContactTest, KinematicBodiesAreSeenByVolumesAndStaticCollidersAreNot) {
