@@ -496,9 +496,12 @@ void Physics::RebuildCompound(PhysicsActor& a) {
     const Vector3 bodyPos = t.position();
     const Quaternion toBody = Quaternion::Inverse(t.rotation());
 
-    btCompoundShape placed;
+    // Only for the centre of mass: no tree of the children's boxes.
+    btCompoundShape placed(false, static_cast<int>(a.members.size()));
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::vector<btScalar> masses;
+    children.reserve(a.members.size());
+    masses.reserve(a.members.size());
     float totalVolume = 0;
     for (auto& m : a.members) {
         Collider& c = *m.collider;
@@ -518,7 +521,7 @@ void Physics::RebuildCompound(PhysicsActor& a) {
 
     // The body's frame in Bullet sits at the centre of mass on the principal axes, so that the
     // inertia is the compound's real one (a compound's own estimate uses its bounding box).
-    auto compound = std::make_unique<btCompoundShape>();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
     btTransform principal = btTransform::getIdentity();
     btVector3 inertia(body.mass_ / 6, body.mass_ / 6, body.mass_ / 6);  // a unit cube when empty
     if (n > 0) {
