@@ -7,13 +7,17 @@
 //                         the other frames (panels, loads), and the heap allocations a race frame
 //                         makes once the race is under way
 //   BM_TwoThousandLevels  the cost of a level over a long run. One game plays 2,000 levels; the
-//                         resident memory and the heap in use of its first and last hundred are
-//                         compared. For time, the game that has played 2,000 levels then plays
-//                         its next hundred levels in turn with a fresh game's first hundred, level
-//                         by level, so that both hundreds meet the same load on a shared machine;
-//                         the time is the process's CPU time (preemption and waits for the disk
-//                         left out), per second of game time. The first and last hundred of the
-//                         2,000 are printed beside it, as wall time and CPU time
+//                         resident memory and the bytes held through new of its last hundred are
+//                         compared with its first hundred (and the bytes with its second, once
+//                         every template has been read). For time, the game that has played
+//                         2,000 levels then plays its next two hundred levels in turn with a
+//                         fresh game's first two hundred, level by level, so that both meet the
+//                         same load on a shared machine; the time is the process's CPU time
+//                         (preemption and waits for the disk left out), per second of game time,
+//                         and the second hundreds are compared (a first hundred reads every
+//                         level's template once).
+//                         The first and last hundred of the 2,000 are printed beside it, as wall
+//                         time and CPU time
 //   BM_AutoplayProcess    peak resident memory of `marrowfen --headless --autoplay` playing at
 //                         least 100 levels in a process of its own (started by this bench)
 // Every game uses a fresh data folder and seed 1, so the races are the same every time; a game
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,68 +44,53 @@
 #include "HeadlessGame.hpp"
 #include "app/AutoPlay.hpp"
 
-// Every heap allocation of this thread is counted, so that a bench can tell how many a frame makes.
+// Every heap allocation made through new is counted, per thread, so that a bench can tell how
+// many a frame makes; and the bytes the process holds through new, for the memory of a long run
+// (the allocator's own figures cover only its main arena, not the file writer thread's).
 namespace {
 thread_local long long allocations = 0;
+std::atomic<long long> heldBytes{0};
+
+void* Counted(void* p) {
+    if (p) {
+        ++allocations;
+        heldBytes.fetch_add(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
+    }
+    return p;
+}
 
 void* Allocate(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = Counted(std::malloc(size ? size : 1))) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    ++allocations;
     const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
+    if (void* p = Counted(std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a))) return p;
     throw std::bad_alloc();
+}
+
+void Release(void* p) {
+    if (!p) return;
+    heldBytes.fetch_sub(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(std::malloc(size ? size : 1)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(std::malloc(size ? size : 1)); }
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 namespace {
 
@@ -240,7 +230,7 @@ bool MeasureLevel(bench::HeadlessGame& game, LevelCost& cost) {
     cost.wall = Seconds(Clock::now() - wallStart);
     cost.played = game.gameSeconds() - gameStart;
     cost.megabytes = bench::ResidentMegabytes();  // read after the level's clocks stopped
-    cost.heapMegabytes = static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0);
+    cost.heapMegabytes = static_cast<double>(heldBytes.load()) / (1024.0 * 1024.0);
     cost.objects = static_cast<double>(game.engine().scene().ObjectCount());
     return true;
 }
@@ -272,14 +262,14 @@ void BM_TwoThousandLevels(benchmark::State& state) {
                 state.SkipWithError(("the levels did not end: " + old->stallText()).c_str());
                 return;
             }
-        // The next hundred of the old game, in turn with a fresh game's first hundred.
+        // The next two hundred of the old game, in turn with a fresh game's first two hundred.
         auto fresh = QuietGame();
         if (!fresh->ok() || !Boot(*fresh)) {
             state.SkipWithError("the second game did not start");
             return;
         }
-        std::vector<LevelCost> later(SAMPLE_LEVELS), first(SAMPLE_LEVELS);
-        for (int i = 0; i < SAMPLE_LEVELS; ++i)
+        std::vector<LevelCost> later(2 * SAMPLE_LEVELS), first(2 * SAMPLE_LEVELS);
+        for (size_t i = 0; i < first.size(); ++i)
             if (!MeasureLevel(*fresh, first[i]) || !MeasureLevel(*old, later[i])) {
                 state.SkipWithError("the interleaved levels did not end");
                 return;
@@ -298,17 +288,26 @@ void BM_TwoThousandLevels(benchmark::State& state) {
         state.counters["last100_MB"] = Mean(run, last, &LevelCost::megabytes);
         state.counters["memory_ratio"] =
             Mean(run, last, &LevelCost::megabytes) / Mean(run, 0, &LevelCost::megabytes);
-        // The heap in use: resident memory also holds pages the allocator keeps after a free.
+        // The bytes held through new: resident memory also holds pages the allocator keeps after a
+        // free, and what the libraries hold through malloc (SQLite, Bullet) is not in it.
         state.counters["first100_heap_MB"] = Mean(run, 0, &LevelCost::heapMegabytes);
         state.counters["last100_heap_MB"] = Mean(run, last, &LevelCost::heapMegabytes);
+        // The first hundred reads every level's template for the first time (they are kept from
+        // then on), so the second hundred is the level the held bytes should stay at.
+        state.counters["second100_heap_MB"] = Mean(run, SAMPLE_LEVELS, &LevelCost::heapMegabytes);
         state.counters["first100_objects"] = Mean(run, 0, &LevelCost::objects);
         state.counters["last100_objects"] = Mean(run, last, &LevelCost::objects);
-        // The interleaved pair.
+        // The interleaved pairs: the fresh game's first hundred reads every template for the
+        // first time, so the judged pair is its second hundred beside levels 2,101 to 2,200.
         const double fresh100 = MsPerGameSecond(first, 0, &LevelCost::cpu);
+        const double fresh200 = MsPerGameSecond(first, SAMPLE_LEVELS, &LevelCost::cpu);
         const double after2000 = MsPerGameSecond(later, 0, &LevelCost::cpu);
+        const double after2100 = MsPerGameSecond(later, SAMPLE_LEVELS, &LevelCost::cpu);
         state.counters["fresh100_cpu_ms_per_game_s"] = fresh100;
+        state.counters["fresh200_cpu_ms_per_game_s"] = fresh200;
         state.counters["after2000_cpu_ms_per_game_s"] = after2000;
-        state.counters["time_ratio"] = after2000 / fresh100;
+        state.counters["after2100_cpu_ms_per_game_s"] = after2100;
+        state.counters["time_ratio"] = after2100 / fresh200;
     }
 }
 BENCHMARK(BM_TwoThousandLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -74,11 +74,15 @@ ROWS = [
     ("last 100 of 2,000: CPU ms a game second", "BM_TwoThousandLevels", "last100_cpu_ms_per_game_s", "ms",
      "first 100: CPU ms a game second", "BM_TwoThousandLevels", "first100_cpu_ms_per_game_s", "ms", None),
     ("levels 2,001-2,100: CPU ms a game second", "BM_TwoThousandLevels", "after2000_cpu_ms_per_game_s", "ms",
-     "a fresh game's first 100, in turn", "BM_TwoThousandLevels", "fresh100_cpu_ms_per_game_s", "ms", ("<=", 1.1)),
+     "a fresh game's first 100, in turn", "BM_TwoThousandLevels", "fresh100_cpu_ms_per_game_s", "ms", None),
+    ("levels 2,101-2,200: CPU ms a game second", "BM_TwoThousandLevels", "after2100_cpu_ms_per_game_s", "ms",
+     "a fresh game's 101-200, in turn", "BM_TwoThousandLevels", "fresh200_cpu_ms_per_game_s", "ms", ("<=", 1.1)),
     ("last 100 of 2,000 levels: MB", "BM_TwoThousandLevels", "last100_MB", "MB",
      "first 100: MB", "BM_TwoThousandLevels", "first100_MB", "MB", ("<=", 1.05)),
-    ("last 100 of 2,000 levels: heap in use", "BM_TwoThousandLevels", "last100_heap_MB", "MB",
-     "first 100: heap in use", "BM_TwoThousandLevels", "first100_heap_MB", "MB", ("<=", 1.05)),
+    ("last 100 of 2,000 levels: held through new", "BM_TwoThousandLevels", "last100_heap_MB", "MB",
+     "first 100: held through new", "BM_TwoThousandLevels", "first100_heap_MB", "MB", None),
+    ("last 100 of 2,000 levels: held through new", "BM_TwoThousandLevels", "last100_heap_MB", "MB",
+     "levels 101-200 (templates all read)", "BM_TwoThousandLevels", "second100_heap_MB", "MB", ("<=", 1.02)),
 ]
 
 

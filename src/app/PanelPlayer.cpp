@@ -14,6 +14,20 @@ mf::SceneObject* Shown(mf::Engine& engine, const char* path) { return engine.sce
 
 }  // namespace
 
+mf::SceneObject* PanelPlayer::Seen(mf::Engine& engine, const char* path) {
+    const mf::Scene& scene = engine.scene();
+    if (seenScene_ != &scene || seenVersion_ != scene.structureVersion()) {
+        seen_.clear();
+        seenScene_ = &scene;
+        seenVersion_ = scene.structureVersion();
+    }
+    for (const auto& [asked, object] : seen_)
+        if (asked == path) return object;
+    mf::SceneObject* object = Shown(engine, path);
+    seen_.emplace_back(path, object);
+    return object;
+}
+
 std::optional<PanelPlayer::Rewards> PanelPlayer::ParseRewards(const std::string& name) {
     if (name == "help") return Rewards::Help;
     if (name == "always") return Rewards::Always;
@@ -55,29 +69,29 @@ mf::SceneObject* PanelPlayer::ChooseSkinAnswer(mf::Engine& engine) {
     }
     // A claim whose ad did not pay out leaves the panel up: the player takes no for an answer.
     const char* answer = skinWantsClaim_ && !skinClaimed_ ? SKIN_CLAIM : SKIN_DECLINE;
-    return Shown(engine, answer);
+    return Seen(engine, answer);
 }
 
 mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
     over = true;
-    if (mf::SceneObject* card = Shown(engine, REVIEW_CARD)) {
+    if (mf::SceneObject* card = Seen(engine, REVIEW_CARD)) {
         if (reviewCard_.Get() != card) {
             reviewCard_ = card;
             reviewStars_ = engine.random().Value() < 0.5f;
         }
-        return Shown(engine, reviewStars_ ? REVIEW_STARS : REVIEW_LATER);
+        return Seen(engine, reviewStars_ ? REVIEW_STARS : REVIEW_LATER);
     }
-    if (Shown(engine, AD_CARD)) {
-        mf::SceneObject* label = Shown(engine, AD_CLOSE_LABEL);
+    if (Seen(engine, AD_CARD)) {
+        mf::SceneObject* label = Seen(engine, AD_CLOSE_LABEL);
         auto* text = label ? label->GetComponent<mf::Text>() : nullptr;
-        return text && text->text == AD_CLOSE_TEXT ? Shown(engine, AD_CLOSE) : nullptr;
+        return text && text->text == AD_CLOSE_TEXT ? Seen(engine, AD_CLOSE) : nullptr;
     }
-    if (mf::SceneObject* accept = Shown(engine, CONSENT_ACCEPT)) return accept;
-    if (Shown(engine, SKIN_PANEL)) return ChooseSkinAnswer(engine);
+    if (mf::SceneObject* accept = Seen(engine, CONSENT_ACCEPT)) return accept;
+    if (Seen(engine, SKIN_PANEL)) return ChooseSkinAnswer(engine);
     skinUp_ = false;
-    if (Shown(engine, LEVEL_COMPLETE) || Shown(engine, LEVEL_FAILED)) return nullptr;
+    if (Seen(engine, LEVEL_COMPLETE) || Seen(engine, LEVEL_FAILED)) return nullptr;
     over = false;
-    if (mf::SceneObject* reward = Shown(engine, REWARD_BUTTON)) {
+    if (mf::SceneObject* reward = Seen(engine, REWARD_BUTTON)) {
         mf::SceneObject* gmObject = engine.scene().Find("GameManager");
         GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
         mf::SceneObject* level = gm ? gm->levelObj() : nullptr;

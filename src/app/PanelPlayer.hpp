@@ -16,14 +16,18 @@
 // Each tap comes a reaction time after the control could first be tapped, on the unscaled clock
 // (a rewarded ad stops game time). A control that is up but cannot be tapped (covered, off
 // screen) is logged once per showing and counted.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/PlayStyle.hpp"
 #include "platform/core/Ref.hpp"
 
 namespace mf {
 class Engine;
+class Scene;
 class SceneObject;
 }  // namespace mf
 
@@ -88,6 +92,10 @@ private:
     mf::SceneObject* Choose(mf::Engine& engine, bool& over);
     mf::SceneObject* ChooseSkinAnswer(mf::Engine& engine);
     bool FreezeHelps(mf::Engine& engine) const;
+    // The active object at one of the screen paths above, or null. The answers are kept while
+    // the scene's structure stays the same, which is most frames: looked up by the path's
+    // address, so only the paths above may be asked.
+    mf::SceneObject* Seen(mf::Engine& engine, const char* path);
     void Count(const std::string& path);
 
     Policy policy_;
@@ -105,4 +113,7 @@ private:
     mf::Ref<mf::SceneObject> rewardLevel_;  // the level whose reward button was tapped
     mf::Ref<mf::SceneObject> reviewCard_;
     bool reviewStars_ = false;
+    std::vector<std::pair<const char*, mf::SceneObject*>> seen_;
+    const mf::Scene* seenScene_ = nullptr;
+    uint64_t seenVersion_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/assets/Instantiate.hpp"
 #include "platform/core/Application.hpp"
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/Camera.hpp"
@@ -22,14 +23,6 @@ mf::SceneObject* FindJumpGoal(const mf::Scene& scene) {
     for (const auto& root : scene.roots())
         for (GoalAB* goal : root->GetComponentsInChildren<GoalAB>()) return &goal->gameObject();
     return nullptr;
-}
-
-// The largest change stamp of `t` and its ancestors: it moves on whenever anything that places
-// `t` in the world was written.
-uint64_t PlacementStamp(const mf::Transform& t) {
-    uint64_t stamp = 0;
-    for (const mf::Transform* p = &t; p; p = p->parent()) stamp = std::max(stamp, p->changeStamp());
-    return stamp;
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ void CupLabels::LateUpdate() {
             if (label->activeSelf()) label->SetActive(false);
             continue;
         }
-        if (const uint64_t stamp = PlacementStamp(cup->transform()); stamp != l.placedAt) {
+        if (const uint64_t stamp = mf::PlacementStamp(cup->transform()); stamp != l.placedAt) {
             l.cupAt = cup->transform().position();
             l.placedAt = stamp;
         }

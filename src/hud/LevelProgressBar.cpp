@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
@@ -24,10 +25,21 @@ void LevelProgressBar::LevelProgressUpdate(int level, PlayerSet& playerSet) {
     }));
 }
 
+float LevelProgressBar::GoalDepth(mf::SceneObject& goal) const {
+    // The goal stands still through a race: its place is read again only after it moved.
+    const uint64_t stamp = mf::PlacementStamp(goal.transform());
+    if (&goal != goalSeen_ || stamp != goalStamp_) {
+        goalSeen_ = &goal;
+        goalStamp_ = stamp;
+        goalZ_ = goal.transform().position().z;
+    }
+    return goalZ_;
+}
+
 std::optional<float> LevelProgressBar::Progress(float z) const {
     mf::SceneObject* goal = _goal.Get();
     if (!goal) return std::nullopt;
-    float span = goal->transform().position().z + _plusPos;
+    float span = GoalDepth(*goal) + _plusPos;
     // A goal at the start line gives no meaningful fraction: keep the bar as it is.
     if (std::abs(span) < 1e-6f) return std::nullopt;
     return (z + _plusPos) / span;
@@ -38,7 +50,7 @@ void LevelProgressBar::Update() {
         if (auto p = Progress(player->transform().position().z); p && _playerSlider) _playerSlider->SetValue(*p);
         auto* racer = player->GetComponent<PlayerObj>();
         if (mf::Text* letter = _playerLetterText.Get(); letter && racer && racer->currentAlphabet)
-            letter->text = racer->currentAlphabet->name();
+            if (const std::string& name = racer->currentAlphabet->name(); letter->text != name) letter->text = name;
     }
     if (mf::SceneObject* enemy = _enemy.Get())
         if (auto p = Progress(enemy->transform().position().z); p && _enemySlider) _enemySlider->SetValue(*p);

@@ -2,6 +2,7 @@
 // The play screen's progress bar: the current and the next level number, and how far each
 // racer has come from the racer set's start to the goal. The level flow re-targets it at the
 // new level's racers after every load; the canvas outlives the levels.
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -55,4 +56,11 @@ public:
     // The fraction of the way from the racer set's start to the goal at world depth `z`;
     // absent when there is no goal or the goal sits at the start.
     std::optional<float> Progress(float z) const;
+
+private:
+    float GoalDepth(mf::SceneObject& goal) const;
+    // The goal's depth as last read, for that goal object and placement stamp.
+    mutable const mf::SceneObject* goalSeen_ = nullptr;
+    mutable uint64_t goalStamp_ = 0;
+    mutable float goalZ_ = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Application.hpp"
 #include "platform/core/Scene.hpp"
@@ -45,21 +45,31 @@ void RivalMarker::LateUpdate() {
     mf::Camera* camera = mf::Camera::Main(scene);
     std::optional<mf::Vector2> at;
     // The jump goal takes the rival's racing component: from then on it is out of the race.
+    mf::Vector3 rivalAt;
     if (rival && rival->activeInHierarchy() && rival->GetComponent<EnemyObj>() && player && camera) {
-        at = EdgePoint(camera->WorldToScreenPoint(rival->transform().position()), application().SafeArea());
+        rivalAt = rival->transform().position();
+        at = EdgePoint(camera->WorldToScreenPoint(rivalAt), application().SafeArea());
     }
     if (mark->activeSelf() != at.has_value()) mark->SetActive(at.has_value());
     if (!at) return;
     mark->transform().SetPosition({at->x, at->y, 0});
     if (mf::Text* label = _distanceText.Get()) {
-        const float ahead = rival->transform().position().z - player->transform().position().z;
+        const float ahead = rivalAt.z - player->transform().position().z;
         const long metres = std::lround(std::fabs(ahead));
-        // Written only when it reads differently: most frames the figure stays the same.
+        // "+12 m", "-3 m" or "0 m", written only when it reads differently: most frames the
+        // figure stays the same.
         char text[32];
-        if (metres == 0)
-            std::snprintf(text, sizeof text, "0 m");
-        else
-            std::snprintf(text, sizeof text, "%c%ld m", ahead > 0 ? '+' : '-', metres);
-        if (label->text != text) label->text = text;
+        char* end = text + sizeof text;
+        char* p = end;
+        *--p = 'm';
+        *--p = ' ';
+        unsigned long rest = static_cast<unsigned long>(metres);
+        do {
+            *--p = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+        if (metres != 0) *--p = ahead > 0 ? '+' : '-';
+        const std::string_view shown(p, static_cast<size_t>(end - p));
+        if (label->text != shown) label->text.assign(shown);
     }
 }

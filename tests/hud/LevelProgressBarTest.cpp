@@ -60,6 +60,17 @@ TEST_F(LevelProgressBarTest, ARacerHalfWayFromTheSetToTheGoalShowsHalf) {
     StepFrames(1);
     EXPECT_FLOAT_EQ(bar->_playerSlider->value(), 0.0f);
     EXPECT_FLOAT_EQ(bar->_enemySlider->value(), 1.0f);
+    // The goal's place is kept between frames; a goal that moves, or a goal under a parent
+    // that moves, is read again.
+    player->transform().SetPosition({0, 0, 50});
+    goal->transform().SetPosition({0, 0, 800});
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(bar->_playerSlider->value(), 0.25f);
+    SceneObject* holder = scene().CreateObject("Holder");
+    goal->transform().SetParent(&holder->transform());
+    holder->transform().SetPosition({0, 0, -500});
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(bar->_playerSlider->value(), 0.5f);
 }
 
 TEST_F(LevelProgressBarTest, AnInactiveRivalHidesItsSliderFromTheFifthFrame) {

@@ -77,6 +77,13 @@ TEST_F(RivalMarkerTest, ShowsHowFarBehindAnUnseenRivalIsAndHidesWhenItShowsOrIsG
     StepFrames(1);
     EXPECT_TRUE(mark->activeSelf());
     EXPECT_EQ(marker->_distanceText->text, "+15 m");
+    // The figure in whole units, signed except at 0, and written again only when it changes.
+    for (auto [z, text] : {std::pair{0.4f, "0 m"}, {-0.4f, "0 m"}, {130.0f, "+130 m"}, {-107.6f, "-108 m"}}) {
+        rival->transform().SetPosition({60, 1, z});
+        StepFrames(1);
+        ASSERT_TRUE(mark->activeSelf()) << z;
+        EXPECT_EQ(marker->_distanceText->text, text) << z;
+    }
     // Out of the race once the jump goal has taken its racing component.
     scene().Destroy(rival->GetComponent<EnemyObj>());
     StepFrames(2);

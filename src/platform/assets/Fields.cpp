@@ -13,7 +13,8 @@ void FieldReader::Finish() {
 }
 
 void FieldReader::Annotate(size_t firstError, const char* field) {
-    // Name the field and its owner in every error that reading it produced.
+    // Name the field and its owner in every error that reading it produced (most reads: none).
+    if (ctx_.errors().size() <= firstError) return;
     ctx_.PrefixErrors(firstError, "field '" + std::string(field) + "' of " + owner_ + ": ");
 }
 

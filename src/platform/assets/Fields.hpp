@@ -50,7 +50,7 @@ private:
     const Json& fields_;
     ReadContext& ctx_;
     std::string owner_;
-    std::set<std::string, std::less<>> seen_;
+    std::set<std::string_view, std::less<>> seen_;  // field names are the lists' own literals
 };
 
 class FieldWriter {

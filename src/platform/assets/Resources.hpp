@@ -32,7 +32,9 @@ public:
     const std::string& root() const { return root_; }
     // The file a resource path names, if there is one.
     std::optional<std::string> FindFile(std::string_view path) const;
-    bool Exists(std::string_view path) const { return FindFile(path).has_value(); }
+    // A template already read answers without a look at the disk (skins are asked for at every
+    // level).
+    bool Exists(std::string_view path) const { return templates_.contains(path) || FindFile(path).has_value(); }
 
     // Null when absent (silently) or malformed (logged).
     const Template* LoadTemplate(std::string_view path);

@@ -59,9 +59,17 @@ void VirtualCamera::OnDisable() {
 bool VirtualCamera::IsLive() const { return selector_ && selector_->live() == this; }
 
 void VirtualCamera::UpdatePlacement() {
-    if (SceneObject* target = follow.Get()) transform().SetPosition(target->transform().position() + followOffset);
+    SceneObject* followed = follow.Get();
+    Vector3 followedAt;
+    if (followed) {
+        followedAt = followed->transform().position();
+        transform().SetPosition(followedAt + followOffset);
+    }
     if (SceneObject* target = lookAt.Get()) {
-        Vector3 towards = target->transform().position() - transform().position();
+        // Most cameras look at what they follow: its place was just read (moving the camera
+        // does not move it, unless it hangs below the camera).
+        const bool same = target == followed && !target->transform().IsChildOf(transform());
+        Vector3 towards = (same ? followedAt : target->transform().position()) - transform().position();
         if (towards.SqrMagnitude() > 1e-10f) transform().SetRotation(LookRotation(towards));
     }
 }

@@ -75,16 +75,16 @@ RectTransform::Frame RectTransform::SyncWithin(const Frame& parent) {
     return own;
 }
 
-void RectTransform::SyncChain() {
-    std::vector<SceneObject*> chain;
-    for (SceneObject* o = &gameObject(); o; o = o->parent()) chain.push_back(o);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (auto* rt = (*it)->GetComponent<RectTransform>())
-            rt->Sync();
-        else if (auto* c = (*it)->GetComponent<Canvas>())
-            c->Refresh();
-    }
+// Syncs `o`'s ancestors from the root down, then `o` (a chain is a handful deep).
+static void SyncFromTheRoot(SceneObject& o) {
+    if (SceneObject* parent = o.parent()) SyncFromTheRoot(*parent);
+    if (auto* rt = o.GetComponent<RectTransform>())
+        rt->Sync();
+    else if (auto* c = o.GetComponent<Canvas>())
+        c->Refresh();
 }
+
+void RectTransform::SyncChain() { SyncFromTheRoot(gameObject()); }
 
 Vector2 RectTransform::anchoredPosition() {
     Sync();
