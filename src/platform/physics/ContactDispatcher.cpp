@@ -128,16 +128,21 @@ void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch
             for (int side = 0; side < 2; ++side) {
                 const Overlap* found = FindPair(key);
                 if (!found) break;  // ended by an earlier call-in
-                Overlap o = *found;
-                Collider& trigger = *o.trigger->collider;
-                if (side == 0)
-                    Tell(Side(&trigger, o.trigger->triggerBody), false, [&](Component& c) {
-                        enter ? c.OnTriggerEnter(*o.otherCollider) : c.OnTriggerStay(*o.otherCollider);
-                    });
-                else
-                    Tell(Side(o.otherCollider, BodyOf(*o.other)), false, [&](Component& c) {
+                // What the call-ins need, copied: they may end pairs and so move the list.
+                const PhysicsActor& volume = *found->trigger;
+                const PhysicsActor& other = *found->other;
+                Collider* otherCollider = found->otherCollider;  // null once a call-in took the body's last one
+                Collider& trigger = *volume.collider;
+                if (side == 0) {
+                    if (otherCollider)
+                        Tell(Side(&trigger, volume.triggerBody), false, [&](Component& c) {
+                            enter ? c.OnTriggerEnter(*otherCollider) : c.OnTriggerStay(*otherCollider);
+                        });
+                } else {
+                    Tell(Side(otherCollider, BodyOf(other)), false, [&](Component& c) {
                         enter ? c.OnTriggerEnter(trigger) : c.OnTriggerStay(trigger);
                     });
+                }
             }
         }
     };

@@ -366,6 +366,7 @@ void Physics::Prepare() {
 // step cannot have moved: only the others are compared, in the order they were made.
 void Physics::SyncStandalones() {
     const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    bool rewatched = false;
     if (standalonesChanged_ || (structure != watchedStructure_ && !standaloneWatch_.Fits())) {
         standalones_.clear();
         std::vector<const Transform*> placements;
@@ -376,6 +377,7 @@ void Physics::SyncStandalones() {
         }
         standaloneWatch_.Reset(placements);
         standalonesChanged_ = false;
+        rewatched = true;
     }
     watchedStructure_ = structure;
     const std::vector<uint32_t>& moved = standaloneWatch_.Look();
@@ -384,7 +386,17 @@ void Physics::SyncStandalones() {
         for (PhysicsActor* a : standalones_) SyncStandalone(*a);
         return;
     }
-    for (uint32_t i : moved) SyncStandalone(*standalones_[i]);
+    if (!rewatched) {
+        for (uint32_t i : moved) SyncStandalone(*standalones_[i]);
+        return;
+    }
+    // The watch cannot tell of those made since the last step: they are not in the world yet.
+    auto next = moved.begin();
+    for (uint32_t i = 0; i < standalones_.size(); ++i) {
+        const bool written = next != moved.end() && *next == i;
+        if (written) ++next;
+        if (written || !standalones_[i]->inWorld) SyncStandalone(*standalones_[i]);
+    }
 }
 
 // Which body each collider belongs to. Only colliders that joined since the last step need it,
@@ -496,9 +508,12 @@ void Physics::RebuildCompound(PhysicsActor& a) {
     const Vector3 bodyPos = t.position();
     const Quaternion toBody = Quaternion::Inverse(t.rotation());
 
-    btCompoundShape placed;
+    // Only for the centre of mass: no tree of the children's boxes.
+    btCompoundShape placed(false, static_cast<int>(a.members.size()));
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::vector<btScalar> masses;
+    children.reserve(a.members.size());
+    masses.reserve(a.members.size());
     float totalVolume = 0;
     for (auto& m : a.members) {
         Collider& c = *m.collider;
@@ -518,7 +533,7 @@ void Physics::RebuildCompound(PhysicsActor& a) {
 
     // The body's frame in Bullet sits at the centre of mass on the principal axes, so that the
     // inertia is the compound's real one (a compound's own estimate uses its bounding box).
-    auto compound = std::make_unique<btCompoundShape>();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
     btTransform principal = btTransform::getIdentity();
     btVector3 inertia(body.mass_ / 6, body.mass_ / 6, body.mass_ / 6);  // a unit cube when empty
     if (n > 0) {

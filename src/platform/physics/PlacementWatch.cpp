@@ -46,7 +46,6 @@ void PlacementWatch::Reset(const std::vector<const Transform*>& watched) {
         items_.push_back(c.index);
     }
     close(0);
-    fresh_ = true;
 }
 
 bool PlacementWatch::Fits() const {
@@ -59,21 +58,15 @@ const std::vector<uint32_t>& PlacementWatch::Look() {
     moved_.clear();
     const uint64_t since = looked_;
     looked_ = Transform::LatestStamp();
-    if (fresh_) {
-        fresh_ = false;
-        moved_ = items_;
-    } else {
-        for (size_t i = 0; i < nodes_.size();) {
-            const Node& n = nodes_[i];
-            if (n.transform->subtreeChangeStamp() <= since) {
-                i = n.end;  // nothing below was written
-            } else if (n.transform->changeStamp() > since) {
-                moved_.insert(moved_.end(), items_.begin() + n.itemsBegin,
-                              items_.begin() + n.itemsEnd);
-                i = n.end;
-            } else {
-                ++i;  // written below only: its children tell
-            }
+    for (size_t i = 0; i < nodes_.size();) {
+        const Node& n = nodes_[i];
+        if (n.transform->subtreeChangeStamp() <= since) {
+            i = n.end;  // nothing below was written
+        } else if (n.transform->changeStamp() > since) {
+            moved_.insert(moved_.end(), items_.begin() + n.itemsBegin, items_.begin() + n.itemsEnd);
+            i = n.end;
+        } else {
+            ++i;  // written below only: its children tell
         }
     }
     std::sort(moved_.begin(), moved_.end());

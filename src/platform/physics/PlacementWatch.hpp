@@ -9,8 +9,10 @@
 // The tree is the scene's structure as it was at Reset. After objects were created, destroyed or
 // moved to other parents, ask Fits(): while every transform of the tree still has the parent it
 // had, the watch holds (an object taken away and brought back was written when it came back);
-// otherwise Reset it. Reset it too when the watched set changes; the first look after a Reset
-// names every watched transform.
+// otherwise Reset it. Reset it too when the watched set changes. A Reset keeps the time of the
+// last look: every object put under a new parent was written there, so the next look names
+// what was written since then along the chains as they are now. The first look of a new watch
+// names everything; transforms that were not watched before are the caller's to look at.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,7 +23,7 @@ class Transform;
 
 class PlacementWatch {
 public:
-    // Starts over with `watched`; index i of a look's answer stands for watched[i].
+    // Watches `watched` from now on; index i of a look's answer stands for watched[i].
     void Reset(const std::vector<const Transform*>& watched);
     // The indices of the watched transforms that may have moved since the previous look, in
     // increasing order.
@@ -47,7 +49,6 @@ private:
     std::vector<uint32_t> items_;  // watched indices, in node order
     std::vector<uint32_t> moved_;
     uint64_t looked_ = 0;  // the latest stamp at the previous look
-    bool fresh_ = true;
 };
 
 }  // namespace mf

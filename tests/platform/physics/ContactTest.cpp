@@ -225,6 +225,24 @@ TEST_F(ContactTest, AVolumeMovedThroughAnyOfItsParentsIsFoundWhereItIsNow) {
     }
 }
 
+// Switches off its own object's collider when it hears that it entered a volume.
+struct DropColliderOnEnter : Component {
+    void OnTriggerEnter(Collider&) override {
+        if (auto* c = GetComponent<SphereCollider>()) c->SetEnabled(false);
+    }
+};
+
+TEST_F(ContactTest, ABodyThatDropsItsLastColliderInAnEnterIsNotNamedInThatStepsStays) {
+    SceneObject* pool = Volume("Pool", {0, 0, 0}, {4, 4, 4});
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    ball->AddComponent<DropColliderOnEnter>();
+    Steps(2);
+    // The volume cannot be told of a stay with no collider to name; the body still hears its
+    // side. At the next step nothing of the body overlaps and the pair ends with an exit.
+    EXPECT_EQ(pool->GetComponent<ContactProbe>()->heard, (Lines{"enter Ball@1", "exit Ball@2"}));
+    EXPECT_EQ(ball->GetComponent<ContactProbe>()->heard, (Lines{"enter Pool@1", "stay Pool@1", "exit Pool@2"}));
+}
+
 TEST_F(ContactTest, KinematicBodiesAreSeenByVolumesAndStaticCollidersAreNot) {
     SceneObject* gate = Volume("Gate", {0, 0, 0}, {2, 2, 2});
     StaticBox("Wall", {0, 0, 0.5f}, {1, 1, 1});  // a static collider overlapping the volume

@@ -112,6 +112,13 @@ TEST_F(PlacementWatchTest, ItFitsTheSceneWhileEveryTransformOfItsTreeKeepsItsPar
 
     piece->transform().SetParent(&elsewhere->transform());
     EXPECT_FALSE(watch.Fits()) << "a parent of a parent moved";
+    // Watched anew along the chains as they are now, the floor counts as written since the last
+    // look (its piece was, when it was put under its new parent), and only once.
+    watch.Reset({&floor->transform()});
+    EXPECT_TRUE(watch.Fits());
+    EXPECT_EQ(watch.Look(), Indices{0});
+    watch.Reset({&floor->transform()});
+    EXPECT_EQ(watch.Look(), Indices{}) << "a new watch over an unmoved scene";
 }
 
 }  // namespace mf::test
