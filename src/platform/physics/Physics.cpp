@@ -546,6 +546,7 @@ void Physics::RebuildCompound(PhysicsActor& a) {
     a.unitInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
                               std::max(inertia.z(), floor)) / body.mass_;
     a.principal = principal;
+    a.fromPrincipal = principal.inverse();
 
     btRigidBody* rb = a.rigid();
     rb->setCollisionShape(compound.get());
@@ -645,7 +646,7 @@ void Physics::WriteBack() {
     for (RigidBody* b : bodies_) {
         PhysicsActor& a = *b->actor_;
         if (!a.inWorld || b->isKinematic_) continue;
-        btTransform pose = a.rigid()->getWorldTransform() * a.principal.inverse();
+        btTransform pose = a.rigid()->getWorldTransform() * a.fromPrincipal;
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = FromBt(pose.getRotation()).Normalized();
         if (!IsFinite(p)) {
