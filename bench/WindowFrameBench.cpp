@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/EngineModules.hpp"
@@ -42,6 +43,7 @@ void BM_WindowedRaceFrame(benchmark::State& state) {
             return;
         }
         std::vector<double> logic, draw, rest, sum, calls, triangles;
+        std::vector<mf::gl::DrawCounts> counts;
         mf::WindowedHost::onFrameTiming = [&](const mf::FrameTiming& t) {
             logic.push_back(t.logic * 1e6);
             draw.push_back(t.draw * 1e6);
@@ -49,6 +51,7 @@ void BM_WindowedRaceFrame(benchmark::State& state) {
             sum.push_back((t.logic + t.draw) * 1e6);
             calls.push_back(static_cast<double>(t.drawCalls));
             triangles.push_back(static_cast<double>(t.triangles));
+            counts.push_back(t.counts);
         };
         int status = mf::WindowedHost::Run(*options, EngineModules::AddGame, true);
         mf::WindowedHost::onFrameTiming = nullptr;
@@ -72,6 +75,21 @@ void BM_WindowedRaceFrame(benchmark::State& state) {
         state.counters["rest_med_us"] = Percentile(tail(rest), 0.5);
         state.counters["draw_calls"] = mean(tail(calls));
         state.counters["triangles"] = mean(tail(triangles));
+        // What the draw calls of a race frame draw, and the quads the canvas calls carry.
+        const std::pair<const char*, long long mf::gl::DrawCounts::*> kinds[] = {
+            {"calls_sky", &mf::gl::DrawCounts::sky},
+            {"calls_meshes", &mf::gl::DrawCounts::meshes},
+            {"calls_particles", &mf::gl::DrawCounts::particles},
+            {"calls_trails", &mf::gl::DrawCounts::trails},
+            {"calls_canvas", &mf::gl::DrawCounts::canvas},
+            {"quads_image", &mf::gl::DrawCounts::imageQuads},
+            {"quads_glyph", &mf::gl::DrawCounts::glyphQuads},
+            {"quads_outline", &mf::gl::DrawCounts::outlineQuads}};
+        for (const auto& [name, field] : kinds) {
+            std::vector<double> v;
+            for (size_t i = 300; i < counts.size(); ++i) v.push_back(static_cast<double>(counts[i].*field));
+            state.counters[name] = mean(v);
+        }
     }
     std::filesystem::remove_all(data);
 }

@@ -232,7 +232,7 @@ int WindowedHost::Run(const HostOptions& o, ModuleTable modules, bool virtualClo
             double draw = renderer.lastDrawSeconds();
             onFrameTiming({whole - draw, draw,
                            secs(frameStarted, logicStarted) + secs(logicEnded, std::chrono::steady_clock::now()),
-                           renderer.drawCalls(), renderer.triangles()});
+                           renderer.drawCalls(), renderer.triangles(), renderer.counts()});
         }
         Pace(run, last);
     }

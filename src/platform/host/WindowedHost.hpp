@@ -8,6 +8,7 @@
 
 #include "platform/host/HostOptions.hpp"
 #include "platform/host/HostSetup.hpp"
+#include "platform/render/gl/DrawCounts.hpp"
 
 namespace mf {
 
@@ -18,6 +19,7 @@ struct FrameTiming {
     double rest;   // input, presenting the picture, screenshots, pacing excluded
     long long drawCalls = 0;  // of the picture drawn in the frame
     long long triangles = 0;
+    gl::DrawCounts counts;  // the draw calls by what they draw
 };
 
 class WindowedHost {

@@ -35,7 +35,9 @@ namespace mf::gl {
     X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLDELETETEXTURESPROC, DeleteTextures) \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram) X(PFNGLDELETESHADERPROC, DeleteShader)            \
-    X(PFNGLGETERRORPROC, GetError) X(PFNGLSCISSORPROC, Scissor) X(PFNGLFINISHPROC, Finish)
+    X(PFNGLGETERRORPROC, GetError) X(PFNGLSCISSORPROC, Scissor) X(PFNGLFINISHPROC, Finish)     \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)
 
 #define MF_GL_DECLARE(type, name) extern type name;
 MF_GL_FUNCTIONS(MF_GL_DECLARE)

@@ -28,6 +28,7 @@ void GlFont::Release() {
     if (texture_ && DeleteTextures) DeleteTextures(1, &texture_);
     texture_ = 0;
     glyphs_.clear();
+    ++generation_;
 }
 
 std::unique_ptr<GlFont::Face> GlFont::ReadFace(const std::string& file) {
@@ -64,6 +65,7 @@ bool GlFont::Load() {
         return false;
     }
     pixels_.assign(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
+    Reset();
     GenTextures(1, &texture_);
     BindTexture(GL_TEXTURE_2D, texture_);
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -102,10 +104,18 @@ float GlFont::LineHeight(int px) const {
     return (a - d + g) * stbtt_ScaleForPixelHeight(&faces_[0]->info, static_cast<float>(px));
 }
 
-bool GlFont::TakeClearedFlag() {
-    bool c = cleared_;
-    cleared_ = false;
-    return c;
+// The solid block: texels 0..2 of rows 0..2, whole coverage, so that SOLID_UV (the middle of
+// texel 1) reads whole coverage under linear filtering. Glyphs start at row 4, one empty row
+// between them and the block.
+static constexpr int SOLID_BLOCK = 3;
+
+void GlFont::Reset() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    for (int y = 0; y < SOLID_BLOCK; ++y)
+        for (int x = 0; x < SOLID_BLOCK; ++x) pixels_[static_cast<size_t>(y) * ATLAS_SIZE + x] = 255;
+    penX_ = 1;
+    penY_ = SOLID_BLOCK + 1;
+    rowHeight_ = 0;
 }
 
 const GlyphQuad& GlFont::Glyph(uint32_t cp, int px, int preferredFace) {
@@ -130,10 +140,8 @@ const GlyphQuad& GlFont::Glyph(uint32_t cp, int px, int preferredFace) {
         if (penY_ + h + 1 >= ATLAS_SIZE) {
             // Full: start over; what is on screen now is drawn again next frame.
             glyphs_.clear();
-            std::fill(pixels_.begin(), pixels_.end(), 0);
-            penX_ = penY_ = 1;
-            rowHeight_ = 0;
-            cleared_ = true;
+            Reset();
+            ++generation_;
             BindTexture(GL_TEXTURE_2D, texture_);
             PixelStorei(GL_UNPACK_ALIGNMENT, 1);
             TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ATLAS_SIZE, ATLAS_SIZE, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());

@@ -42,8 +42,12 @@ public:
     float Descent(int pixelSize) const;  // negative
     float LineHeight(int pixelSize) const;
     unsigned texture() const { return texture_; }
-    // True once the atlas filled up and was cleared: glyph quads fetched before are stale.
-    bool TakeClearedFlag();
+    // Counts the times the atlas filled up and was cleared: glyph quads fetched under another
+    // count are stale.
+    unsigned generation() const { return generation_; }
+    // A texture coordinate of the atlas whose coverage is whole, so that a plain rectangle can be
+    // drawn with the glyphs' texture and shader mode (and in the same call as they are).
+    static constexpr float SOLID_UV = 1.5f / ATLAS_SIZE;
 
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
 
@@ -57,8 +61,10 @@ private:
     std::map<uint64_t, GlyphQuad> glyphs_;
     std::vector<unsigned char> pixels_;
     unsigned texture_ = 0;
+    void Reset();
+
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    bool cleared_ = false;
+    unsigned generation_ = 0;
 };
 
 }  // namespace mf::gl

@@ -7,7 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <functional>
+#include <cstddef>
 
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Engine.hpp"
@@ -73,30 +73,58 @@ void main() {
     frag = vec4(c, a);
 })";
 
+// A quad's colour is the same at every corner; flat, so it reaches every pixel unrounded.
 const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
+    vColor = aColor;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-// uMode 0: texture x colour; 1: the texture's red channel is coverage (glyphs); 2: a vertical
-// gradient from uColor (bottom) to uColor2 (top).
+// uMode 0: texture x colour; 1: the texture's red channel is coverage (glyphs, and plain
+// rectangles at the atlas's solid texel); 2: a vertical gradient from the colour (bottom) to
+// uColor2 (top).
 const char* kUiFs = R"(#version 330 core
 in vec2 vUv;
+flat in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec4 uColor2;
 uniform int uMode;
 out vec4 frag;
 void main() {
-    if (uMode == 1) frag = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).r);
-    else if (uMode == 2) frag = mix(uColor, uColor2, vUv.y);
-    else frag = uColor * texture(uTex, vUv);
+    if (uMode == 1) frag = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+    else if (uMode == 2) frag = mix(vColor, uColor2, vUv.y);
+    else frag = vColor * texture(uTex, vUv);
 })";
+
+// Particles: the unit cube once per particle, with the particle's placement and colour as
+// attributes of its instance; unlit, as the toon shader's unlit mode draws them.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+flat out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kParticleFs = R"(#version 330 core
+flat in vec4 vColor;
+out vec4 frag;
+void main() { frag = vColor; })";
 
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -123,11 +151,15 @@ uint32_t Hash(uint64_t a, uint32_t b) {
     return static_cast<uint32_t>(x);
 }
 
-void WalkActive(SceneObject& o, const std::function<void(SceneObject&)>& f) {
+template <class F>
+void WalkActive(SceneObject& o, F& f) {
     if (!o.activeInHierarchy()) return;
     f(o);
     for (const auto& c : o.children()) WalkActive(*c, f);
 }
+
+// Labels not drawn for this many frames give their triangles back.
+constexpr long long LABEL_KEEP_FRAMES = 120;
 
 }  // namespace
 
@@ -147,23 +179,27 @@ void GlRenderer::Release() {
     for (auto& [_, t] : sprites_) DeleteTextures(1, &t.id);
     DeleteVertexArrays(1, &uiVao_);
     DeleteBuffers(1, &uiVbo_);
+    DeleteVertexArrays(1, &particleVao_);
+    DeleteBuffers(1, &particleVbo_);
     DeleteVertexArrays(1, &flatVao_);
     DeleteBuffers(1, &flatVbo_);
     DeleteTextures(1, &white_);
     meshes_.clear();
     sprites_.clear();
-    uiVao_ = uiVbo_ = flatVao_ = flatVbo_ = white_ = 0;
+    labels_.clear();
+    uiVao_ = uiVbo_ = particleVao_ = particleVbo_ = flatVao_ = flatVbo_ = white_ = 0;
     font_.Release();
     toon_.Release();
     ui_.Release();
     flat_.Release();
+    particle_.Release();
 }
 
 bool GlRenderer::Init() {
     if (!Load()) return false;
     PinLoadedLibrariesForLeakCheck();  // the context exists, so the driver is loaded
     if (!toon_.Build("toon", kToonVs, kToonFs) || !ui_.Build("ui", kUiVs, kUiFs) ||
-        !flat_.Build("flat", kFlatVs, kFlatFs))
+        !flat_.Build("flat", kFlatVs, kFlatFs) || !particle_.Build("particle", kParticleVs, kParticleFs))
         return false;
     GenVertexArrays(1, &uiVao_);
     GenBuffers(1, &uiVbo_);
@@ -175,6 +211,10 @@ bool GlRenderer::Init() {
     VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<void*>(2 * sizeof(float)));
     EnableVertexAttribArray(1);
+    VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+    EnableVertexAttribArray(2);
+    InitParticles();
     GenVertexArrays(1, &flatVao_);
     GenBuffers(1, &flatVbo_);
     BindVertexArray(flatVao_);
@@ -212,6 +252,8 @@ void GlRenderer::OnRender(Engine& engine) {
     auto started = std::chrono::steady_clock::now();
     drawCalls_ = 0;
     triangles_ = 0;
+    counts_ = {};
+    ++frame_;
     Viewport(0, 0, width_, height_);
     DepthMask(GL_TRUE);
     // Outside the safe area the window shows plain bars; nothing of the game draws there.
@@ -235,6 +277,7 @@ void GlRenderer::OnRender(Engine& engine) {
     }
     DrawCanvases(engine, false);
     Disable(GL_SCISSOR_TEST);
+    ForgetUndrawnLabels();
     lastDrawSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
@@ -243,14 +286,14 @@ void GlRenderer::DrawSky(Engine& engine, const Color&, bool skybox) {
     if (!skybox) return;
     const Application& app = engine.application();
     float w = static_cast<float>(app.screenWidth), h = static_cast<float>(app.screenHeight);
-    UiVertex v[4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1}, {w, 0, 1, 0}};
+    UiVertex v[4] = {{0, 0, 0, 0, 0, 0, 0, 0}, {0, h, 0, 1, 0, 0, 0, 0}, {w, h, 1, 1, 0, 0, 0, 0},
+                     {w, 0, 1, 0, 0, 0, 0, 0}};
     Disable(GL_DEPTH_TEST);
-    ui_.Use();
-    Uniform2f(ui_.Uniform("uScreen"), w, h);
-    Uniform1i(ui_.Uniform("uMode"), 2);
+    UseUi(w, h);
     Uniform4f(ui_.Uniform("uColor2"), 0.33f, 0.58f, 0.93f, 1);
-    DrawQuad(v, Color{0.78f, 0.9f, 0.98f, 1}, white_, false);
-    Uniform1i(ui_.Uniform("uMode"), 0);
+    uiQuads_.Clear();
+    uiQuads_.Add(v, Color{0.78f, 0.9f, 0.98f, 1}, white_, 2);
+    counts_.sky += FlushUi();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
@@ -312,32 +355,29 @@ void GlRenderer::DrawScene(Engine& engine) {
     viewProj_ = proj_ * view_;
     cameraPos_ = ct.position();
 
-    struct Item {
-        MeshRenderer* renderer;
-        float distance;
-    };
     // One walk of the scene gathers everything drawn in 3D.
-    std::vector<Item> opaque, transparent;
-    std::vector<ParticleSystem*> particles;
-    std::vector<TrailRenderer*> trails;
-    for (const auto& root : engine.scene().roots())
-        WalkActive(*root, [&](SceneObject& o) {
-            for (const auto& c : o.components()) {
-                Component* comp = c.get();
-                if (auto* r = dynamic_cast<MeshRenderer*>(comp); r && r->IsVisible()) {
-                    float d = (o.transform().position() - cameraPos_).SqrMagnitude();
-                    (r->material().IsTransparent() ? transparent : opaque).push_back({r, d});
-                } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp);
-                           ps && ps->IsActiveAndEnabled() && ps->particleCount() > 0) {
-                    particles.push_back(ps);
-                } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp);
-                           tr && tr->IsActiveAndEnabled() && tr->positionCount() >= 2) {
-                    trails.push_back(tr);
-                }
+    opaque_.clear();
+    transparent_.clear();
+    particleSystems_.clear();
+    trails_.clear();
+    auto gather = [&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            Component* comp = c.get();
+            if (auto* r = dynamic_cast<MeshRenderer*>(comp); r && r->IsVisible()) {
+                float d = (o.transform().position() - cameraPos_).SqrMagnitude();
+                (r->material().IsTransparent() ? transparent_ : opaque_).push_back({r, d});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp);
+                       ps && ps->IsActiveAndEnabled() && ps->particleCount() > 0) {
+                particleSystems_.push_back(ps);
+            } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp);
+                       tr && tr->IsActiveAndEnabled() && tr->positionCount() >= 2) {
+                trails_.push_back(tr);
             }
-        });
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        }
+    };
+    for (const auto& root : engine.scene().roots()) WalkActive(*root, gather);
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const MeshItem& a, const MeshItem& b) { return a.distance > b.distance; });
 
     Enable(GL_DEPTH_TEST);
     DepthFunc(GL_LESS);
@@ -348,7 +388,8 @@ void GlRenderer::DrawScene(Engine& engine) {
     Uniform3f(toon_.Uniform("uCamera"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
     float t = static_cast<float>(engine.time().time);
     Disable(GL_BLEND);
-    for (const Item& i : opaque) {
+    counts_.meshes = static_cast<long long>(opaque_.size() + transparent_.size());
+    for (const MeshItem& i : opaque_) {
         const Material& m = i.renderer->material();
         DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
                  m.shading == Shading::Unlit ? 1 : 0, t);
@@ -356,25 +397,51 @@ void GlRenderer::DrawScene(Engine& engine) {
     Enable(GL_BLEND);
     BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DepthMask(GL_FALSE);
-    for (const Item& i : transparent) {
+    for (const MeshItem& i : transparent_) {
         const Material& m = i.renderer->material();
         int shading = m.shading == Shading::Water ? 2 : (m.shading == Shading::Unlit ? 1 : 0);
         DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
                  shading, t);
     }
-    DrawParticles(engine, particles);
-    DrawTrails(trails, viewProj_, cameraPos_);
+    DrawParticles(engine);
+    DrawTrails();
     DepthMask(GL_TRUE);
     BindVertexArray(0);
 }
 
-void GlRenderer::DrawParticles(Engine& engine, const std::vector<ParticleSystem*>& systems) {
+void GlRenderer::InitParticles() {
+    // The cube's own vertex and index buffers, and one buffer of instances beside them.
+    const GpuMesh& cube = Upload(*Mesh::Box());
+    particleCube_ = Mesh::Box();
+    GenVertexArrays(1, &particleVao_);
+    GenBuffers(1, &particleVbo_);
+    BindVertexArray(particleVao_);
+    BindBuffer(GL_ARRAY_BUFFER, cube.vbo);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    EnableVertexAttribArray(0);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube.ibo);
+    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (unsigned column = 0; column < 4; ++column) {
+        VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<void*>(column * 4 * sizeof(float)));
+        EnableVertexAttribArray(2 + column);
+        VertexAttribDivisor(2 + column, 1);
+    }
+    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+    EnableVertexAttribArray(6);
+    VertexAttribDivisor(6, 1);
+    BindVertexArray(0);
+    particleIndexCount_ = cube.indexCount;
+}
+
+void GlRenderer::DrawParticles(Engine& engine) {
     // Particles are kept as ages only; each is drawn as a small cube flying out from its system
-    // along a direction of its own, shrinking and fading as it ages.
-    std::shared_ptr<const Mesh> cube = Mesh::Box();
-    toon_.Use();
+    // along a direction of its own, shrinking and fading as it ages. Every particle of every
+    // system is an instance of one call, in the order of the systems and their particles.
+    particleInstances_.clear();
     float t = static_cast<float>(engine.time().time);
-    for (ParticleSystem* ps : systems) {
+    for (ParticleSystem* ps : particleSystems_) {
         SceneObject& o = ps->gameObject();
         Vector3 origin = o.transform().position();
         int n = std::min(ps->particleCount(), 200);
@@ -389,55 +456,78 @@ void GlRenderer::DrawParticles(Engine& engine, const std::vector<ParticleSystem*
             float s = ps->startSize * (1 - 0.8f * k);
             const Color& c0 = ps->startColor;
             const Color& c1 = ps->endColor;
-            Color c{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k, c0.b + (c1.b - c0.b) * k,
-                    c0.a + (c1.a - c0.a) * k};
-            DrawMesh(*cube,
-                     Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1,
-                     t);
+            ParticleInstance& instance = particleInstances_.emplace_back();
+            const Matrix4x4 model = Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s});
+            std::copy(model.m.begin(), model.m.end(), instance.model);
+            instance.color[0] = c0.r + (c1.r - c0.r) * k;
+            instance.color[1] = c0.g + (c1.g - c0.g) * k;
+            instance.color[2] = c0.b + (c1.b - c0.b) * k;
+            instance.color[3] = c0.a + (c1.a - c0.a) * k;
         }
     }
+    if (particleInstances_.empty()) return;
+    particle_.Use();
+    UniformMatrix4fv(particle_.Uniform("uViewProj"), 1, GL_FALSE, viewProj_.m.data());
+    BindVertexArray(particleVao_);
+    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleInstances_.size() * sizeof(ParticleInstance)),
+               particleInstances_.data(), GL_STREAM_DRAW);
+    const auto instances = static_cast<GLsizei>(particleInstances_.size());
+    DrawElementsInstanced(GL_TRIANGLES, particleIndexCount_, GL_UNSIGNED_INT, nullptr, instances);
+    ++drawCalls_;
+    ++counts_.particles;
+    triangles_ += static_cast<long long>(particleIndexCount_ / 3) * instances;
 }
 
-void GlRenderer::DrawTrails(const std::vector<TrailRenderer*>& trails, const Matrix4x4& viewProj,
-                            Vector3 cameraPos) {
-    std::vector<float> tri;
-    flat_.Use();
-    UniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    for (TrailRenderer* tr : trails) {
-        tri.clear();
+void GlRenderer::DrawTrails() {
+    // Every trail is drawn in the same colour: all of them, in order, in one call.
+    trailVertices_.clear();
+    for (TrailRenderer* tr : trails_) {
         const auto& pts = tr->points();
         for (size_t i = 1; i < pts.size(); ++i) {
             Vector3 a = pts[i - 1].position, b = pts[i].position;
-            Vector3 side = Vector3::Cross(b - a, cameraPos - a).Normalized() * (tr->width * 0.5f);
+            Vector3 side = Vector3::Cross(b - a, cameraPos_ - a).Normalized() * (tr->width * 0.5f);
             Vector3 q[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
-            for (const auto& v : q) tri.insert(tri.end(), {v.x, v.y, v.z});
+            for (const auto& v : q) trailVertices_.insert(trailVertices_.end(), {v.x, v.y, v.z});
         }
-        BindVertexArray(flatVao_);
-        BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(float)), tri.data(),
-                   GL_STREAM_DRAW);
-        Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
-        DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tri.size() / 3));
-        ++drawCalls_;
-        triangles_ += static_cast<long long>(tri.size() / 9);
     }
+    if (trailVertices_.empty()) return;
+    flat_.Use();
+    UniformMatrix4fv(flat_.Uniform("uViewProj"), 1, GL_FALSE, viewProj_.m.data());
+    BindVertexArray(flatVao_);
+    BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices_.size() * sizeof(float)),
+               trailVertices_.data(), GL_STREAM_DRAW);
+    Uniform4f(flat_.Uniform("uColor"), 1, 1, 1, 0.45f);
+    DrawArrays(GL_TRIANGLES, 0, static_cast<int>(trailVertices_.size() / 3));
+    ++drawCalls_;
+    ++counts_.trails;
+    triangles_ += static_cast<long long>(trailVertices_.size() / 9);
 }
 
-void GlRenderer::DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture,
-                          bool alphaTexture) {
-    UiVertex tris[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+void GlRenderer::UseUi(float screenWidth, float screenHeight) {
+    ui_.Use();
+    Uniform2f(ui_.Uniform("uScreen"), screenWidth, screenHeight);
+    Uniform1i(ui_.Uniform("uTex"), 0);
+}
+
+int GlRenderer::FlushUi() {
+    if (uiQuads_.empty()) return 0;
+    const std::vector<UiVertex>& v = uiQuads_.vertices();
     BindVertexArray(uiVao_);
     BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    BufferData(GL_ARRAY_BUFFER, sizeof tris, tris, GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
     ActiveTexture(GL_TEXTURE0);
-    BindTexture(GL_TEXTURE_2D, texture);
-    Uniform1i(ui_.Uniform("uTex"), 0);
-    if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 1);
-    Uniform4f(ui_.Uniform("uColor"), color.r, color.g, color.b, color.a);
-    DrawArrays(GL_TRIANGLES, 0, 6);
-    if (alphaTexture) Uniform1i(ui_.Uniform("uMode"), 0);
-    ++drawCalls_;
-    triangles_ += 2;
+    unsigned texture = 0;
+    int mode = -1;
+    for (const UiBatch& b : uiQuads_.batches()) {
+        if (b.texture != texture || mode < 0) BindTexture(GL_TEXTURE_2D, texture = b.texture);
+        if (b.mode != mode) Uniform1i(ui_.Uniform("uMode"), mode = b.mode);
+        DrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++drawCalls_;
+        triangles_ += b.count / 3;
+    }
+    return static_cast<int>(uiQuads_.batches().size());
 }
 
 const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
@@ -478,58 +568,73 @@ const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
     return stored.id ? &stored : nullptr;
 }
 
+
 void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
-    std::vector<Canvas*> roots;
-    for (const auto& root : engine.scene().roots())
-        WalkActive(*root, [&](SceneObject& o) {
-            auto* c = o.GetComponent<Canvas>();
-            if (c && c->IsActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting) &&
-                (c->EffectiveSortingOrder() < 0) == behind)
-                roots.push_back(c);
-        });
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    roots_.clear();
+    auto gather = [&](SceneObject& o) {
+        auto* c = o.GetComponent<Canvas>();
+        if (c && c->IsActiveAndEnabled() && (c->isRootCanvas() || c->overrideSorting) &&
+            (c->EffectiveSortingOrder() < 0) == behind)
+            roots_.push_back(c);
+    };
+    for (const auto& root : engine.scene().roots()) WalkActive(*root, gather);
+    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
         return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
     });
     const Application& app = engine.application();
     Disable(GL_DEPTH_TEST);
     Enable(GL_BLEND);
     BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.Use();
-    Uniform2f(ui_.Uniform("uScreen"), static_cast<float>(app.screenWidth),
-              static_cast<float>(app.screenHeight));
-    Uniform1i(ui_.Uniform("uMode"), 0);
-    for (Canvas* c : roots)
-        DrawCanvasTree(engine, c->gameObject(), *c, c->rootCanvas().PixelsPerUnit());
+    UseUi(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight));
+    // Labels whose new glyphs filled the atlas clear it for the ones gathered before them: the
+    // canvases are gathered once more into the fresh atlas.
+    const DrawCounts before = counts_;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const unsigned atlas = font_.generation();
+        uiQuads_.Clear();
+        counts_ = before;
+        for (Canvas* c : roots_) GatherCanvasTree(engine, c->gameObject(), *c);
+        if (font_.generation() == atlas) break;
+    }
+    counts_.canvas += FlushUi();
 }
 
-void GlRenderer::DrawCanvasTree(Engine& engine, SceneObject& o, const Canvas& root, float ppu) {
+void GlRenderer::GatherCanvasTree(Engine& engine, SceneObject& o, const Canvas& root) {
     if (!o.activeInHierarchy()) return;
     if (&o != &root.gameObject()) {
         auto* nested = o.GetComponent<Canvas>();
         if (nested && nested->overrideSorting) return;  // drawn in its own turn
     }
     for (const auto& comp : o.components()) {
-        if (auto* img = dynamic_cast<Image*>(comp.get()); img && img->IsActiveAndEnabled()) {
-            RectTransform* rt = img->rectTransform();
-            if (!rt) continue;
-            auto corners = rt->GetWorldCorners();
-            UiVertex v[4] = {{corners[0].x, corners[0].y, 0, 0},
-                             {corners[1].x, corners[1].y, 0, 1},
-                             {corners[2].x, corners[2].y, 1, 1},
-                             {corners[3].x, corners[3].y, 1, 0}};
-            unsigned tex = white_;
-            if (!img->sprite.empty())
-                if (const Texture* t =
-                        SpriteTexture(engine.FindModule<Resources>(), img->sprite.path))
-                    tex = t->id;
-            DrawQuad(v, img->color, tex, false);
-        } else if (auto* text = dynamic_cast<Text*>(comp.get());
-                   text && text->IsActiveAndEnabled()) {
-            DrawText(engine, o, ppu);
-        }
+        if (auto* img = dynamic_cast<Image*>(comp.get()); img && img->IsActiveAndEnabled())
+            AddImage(engine, *img);
+        else if (auto* text = dynamic_cast<Text*>(comp.get()); text && text->IsActiveAndEnabled())
+            AddText(engine, *text);
     }
-    for (size_t i = 0; i < o.children().size(); ++i)
-        DrawCanvasTree(engine, *o.children()[i], root, ppu);
+    for (size_t i = 0; i < o.children().size(); ++i) GatherCanvasTree(engine, *o.children()[i], root);
+}
+
+void GlRenderer::AddImage(Engine& engine, Image& img) {
+    RectTransform* rt = img.rectTransform();
+    if (!rt) return;
+    auto corners = rt->GetWorldCorners();
+    UiVertex v[4] = {{corners[0].x, corners[0].y, 0, 0, 0, 0, 0, 0},
+                     {corners[1].x, corners[1].y, 0, 1, 0, 0, 0, 0},
+                     {corners[2].x, corners[2].y, 1, 1, 0, 0, 0, 0},
+                     {corners[3].x, corners[3].y, 1, 0, 0, 0, 0, 0}};
+    ++counts_.imageQuads;
+    if (!img.sprite.empty())
+        if (const Texture* t = SpriteTexture(engine.FindModule<Resources>(), img.sprite.path)) {
+            uiQuads_.Add(v, img.color, t->id, 0);
+            return;
+        }
+    if (!fontReady_) {
+        uiQuads_.Add(v, img.color, white_, 0);
+        return;
+    }
+    // A plain rectangle reads the atlas's solid texel: it joins the labels' calls.
+    for (UiVertex& corner : v) corner.u = corner.v = GlFont::SOLID_UV;
+    uiQuads_.Add(v, img.color, font_.texture(), 1);
 }
 
 int GlRenderer::FontFace(Resources* resources, const std::string& fontPath) {
@@ -545,106 +650,24 @@ int GlRenderer::FontFace(Resources* resources, const std::string& fontPath) {
     return face;
 }
 
-void GlRenderer::DrawText(Engine& engine, SceneObject& o, float) {
-    auto* text = o.GetComponent<Text>();
-    RectTransform* rt = text->rectTransform();
-    if (!fontReady_ || !rt || text->text.empty()) return;
-    const int face = FontFace(engine.FindModule<Resources>(), text->font.path);
+
+void GlRenderer::AddText(Engine& engine, Text& text) {
+    RectTransform* rt = text.rectTransform();
+    if (!fontReady_ || !rt || text.text.empty()) return;
+    const int face = FontFace(engine.FindModule<Resources>(), text.font.path);
     Rect r = rt->rect();
     if (r.width <= 0 || r.height <= 0) return;
-    auto corners = rt->GetWorldCorners();
-    Vector3 ax = (corners[3] - corners[0]) / r.width;   // screen pixels per local unit along x
-    Vector3 ay = (corners[1] - corners[0]) / r.height;  // and along y
-    float pxPerUnit = ax.Magnitude();
-    if (pxPerUnit <= 0) return;
-    int px = std::clamp(static_cast<int>(std::lround(text->fontSize * pxPerUnit)), 4, 256);
-    float toLocal = 1.0f / pxPerUnit;
+    GlLabel& label = labels_[text.InstanceId()];
+    if (label.Update(text, r, rt->GetWorldCorners(), font_, face)) ++counts_.labelLayouts;
+    label.lastDrawn = frame_;
+    uiQuads_.Append(label.triangles(), font_.texture(), 1);
+    counts_.glyphQuads += label.glyphQuads();
+    counts_.outlineQuads += label.outlineQuads();
+}
 
-    // Lay out in local units: wrap at the rectangle's width, break at line feeds.
-    struct Placed {
-        GlyphQuad q;
-        float x;
-    };
-    std::vector<std::vector<Placed>> lines(1);
-    std::vector<float> widths(1, 0);
-    // Latin text breaks after a space; CJK text, which has none, breaks between any glyphs.
-    auto cps = GlFont::DecodeUtf8(text->text);
-    std::vector<size_t> breakAfterSpace(1, 0);  // per line: glyph index after its last space
-    auto newLine = [&] {
-        lines.emplace_back();
-        widths.push_back(0);
-        breakAfterSpace.push_back(0);
-    };
-    for (uint32_t cp : cps) {
-        if (cp == '\n') {
-            newLine();
-            continue;
-        }
-        GlyphQuad q = font_.Glyph(cp, px, face);
-        float adv = q.advance * toLocal;
-        if (widths.back() + adv > r.width && !lines.back().empty() && cp != ' ') {
-            size_t cut = breakAfterSpace.back();
-            std::vector<Placed> carried;
-            if (cut > 0 && cut < lines.back().size()) {
-                carried.assign(lines.back().begin() + static_cast<long>(cut), lines.back().end());
-                float lineEnd = carried.front().x;
-                lines.back().resize(cut);
-                widths.back() = lineEnd;
-                for (Placed& g : carried) g.x -= lineEnd;
-            }
-            newLine();
-            for (const Placed& g : carried) {
-                lines.back().push_back(g);
-                widths.back() = g.x + g.q.advance * toLocal;
-            }
-        }
-        lines.back().push_back({q, widths.back()});
-        widths.back() += adv;
-        if (cp == ' ') breakAfterSpace.back() = lines.back().size();
-    }
-    float lineH = font_.LineHeight(px) * toLocal;
-    float ascent = font_.Ascent(px) * toLocal;
-    float blockH = lineH * static_cast<float>(lines.size());
-    int a = static_cast<int>(text->alignment);
-    int col = a % 3, row = a / 3;  // row 0 upper, 1 middle, 2 lower
-    float top = r.y + r.height;
-    if (row == 1) top = r.y + (r.height + blockH) * 0.5f;
-    if (row == 2) top = r.y + blockH;
-    Vector3 origin = corners[0] - ax * r.x - ay * r.y;  // the local origin (pivot) on screen
-    std::vector<std::array<UiVertex, 4>> quads;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        float lx = r.x;
-        if (col == 1) lx = r.x + (r.width - widths[li]) * 0.5f;
-        if (col == 2) lx = r.x + r.width - widths[li];
-        float baseline = top - ascent - lineH * static_cast<float>(li);
-        for (const Placed& g : lines[li]) {
-            if (g.q.x1 <= g.q.x0) continue;
-            float x0 = lx + g.x + g.q.x0 * toLocal, x1 = lx + g.x + g.q.x1 * toLocal;
-            float y0 = baseline + g.q.y0 * toLocal, y1 = baseline + g.q.y1 * toLocal;
-            auto at = [&](float x, float y) { return origin + ax * x + ay * y; };
-            Vector3 p0 = at(x0, y0), p1 = at(x0, y1), p2 = at(x1, y1), p3 = at(x1, y0);
-            quads.push_back({UiVertex{p0.x, p0.y, g.q.u0, g.q.v0}, UiVertex{p1.x, p1.y, g.q.u0, g.q.v1},
-                             UiVertex{p2.x, p2.y, g.q.u1, g.q.v1}, UiVertex{p3.x, p3.y, g.q.u1, g.q.v0}});
-        }
-    }
-    // The outline first, under every glyph: each glyph again in the outline colour, moved out
-    // in eight directions.
-    const float edge = text->outlineWidth * pxPerUnit;
-    if (edge > 0 && text->outlineColor.a > 0) {
-        static constexpr float DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                                   {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                                   {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
-        for (const auto& d : DIRECTIONS)
-            for (const auto& q : quads) {
-                UiVertex v[4];
-                for (int i = 0; i < 4; ++i) v[i] = {q[i].x + d[0] * edge, q[i].y + d[1] * edge, q[i].u, q[i].v};
-                DrawQuad(v, text->outlineColor, font_.texture(), true);
-            }
-    }
-    for (const auto& q : quads) {
-        UiVertex v[4] = {q[0], q[1], q[2], q[3]};
-        DrawQuad(v, text->color, font_.texture(), true);
-    }
+void GlRenderer::ForgetUndrawnLabels() {
+    if (frame_ % LABEL_KEEP_FRAMES != 0) return;
+    std::erase_if(labels_, [&](const auto& entry) { return frame_ - entry.second.lastDrawn > LABEL_KEEP_FRAMES; });
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) const {

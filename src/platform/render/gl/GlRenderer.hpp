@@ -4,26 +4,36 @@
 // (toon-shaded meshes with a rim light, see-through water after everything solid, particles and
 // trails); then every other canvas in sorting order (images and texts). An engine module: it draws in the frame's render
 // stage; the host owns the window and the context, presents the picture and takes screenshots.
+// Each canvas pass is one vertex stream drawn in as few calls as its textures allow (plain
+// rectangles and labels share the glyph atlas); a label's glyphs are laid out again only when it
+// changed; every particle is an instance of one call and every trail part of another.
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Application.hpp"
 #include "platform/core/Color.hpp"
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Matrix4x4.hpp"
+#include "platform/render/gl/DrawCounts.hpp"
 #include "platform/render/gl/GlFont.hpp"
+#include "platform/render/gl/GlLabel.hpp"
 #include "platform/render/gl/GlShader.hpp"
+#include "platform/render/gl/UiQuads.hpp"
 
 namespace mf {
 
 class Canvas;
+class Image;
 class Mesh;
+class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
 class Resources;
 class SceneObject;
+class Text;
 
 namespace gl {
 
@@ -49,6 +59,8 @@ public:
     // Draw calls and triangles of the last OnRender.
     long long drawCalls() const { return drawCalls_; }
     long long triangles() const { return triangles_; }
+    // The same draw calls by what they draw.
+    const DrawCounts& counts() const { return counts_; }
     // CPU time of the last OnRender: building and submitting the draw calls, in seconds.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
 
@@ -63,20 +75,31 @@ private:
         unsigned id = 0;
         int width = 0, height = 0;
     };
-    struct UiVertex {
-        float x, y, u, v;
+    struct MeshItem {
+        MeshRenderer* renderer;
+        float distance;
+    };
+    // One particle's placement (column-major) and colour.
+    struct ParticleInstance {
+        float model[16];
+        float color[4];
     };
 
     void DrawSky(Engine& engine, const Color& clear, bool skybox);
     void DrawScene(Engine& engine);
     void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time);
-    void DrawParticles(Engine& engine, const std::vector<ParticleSystem*>& systems);
-    void DrawTrails(const std::vector<TrailRenderer*>& trails, const Matrix4x4& viewProj, Vector3 cameraPos);
+    void InitParticles();
+    void DrawParticles(Engine& engine);
+    void DrawTrails();
     // Canvases whose sorting order is below zero (`behind`) or at zero and above.
     void DrawCanvases(Engine& engine, bool behind);
-    void DrawCanvasTree(Engine& engine, SceneObject& object, const Canvas& root, float pixelsPerUnit);
-    void DrawQuad(const UiVertex (&v)[4], const Color& color, unsigned texture, bool alphaTexture);
-    void DrawText(Engine& engine, SceneObject& object, float pixelsPerUnit);
+    void GatherCanvasTree(Engine& engine, SceneObject& object, const Canvas& root);
+    void AddImage(Engine& engine, Image& image);
+    void AddText(Engine& engine, Text& text);
+    void ForgetUndrawnLabels();
+    void UseUi(float screenWidth, float screenHeight);
+    // Draws the gathered canvas quads; the number of calls it took.
+    int FlushUi();
     const GpuMesh& Upload(const Mesh& mesh);
     const Texture* SpriteTexture(Resources* resources, const std::string& path);
     // The glyph face of a label's font resource; -1 (the fallback faces) when it has none or
@@ -84,18 +107,32 @@ private:
     int FontFace(Resources* resources, const std::string& fontPath);
 
     int width_ = 1, height_ = 1;
-    GlShader toon_, ui_, flat_;
+    GlShader toon_, ui_, flat_, particle_;
     GlFont font_;
     bool fontReady_ = false;
     std::map<const Mesh*, GpuMesh> meshes_;
     std::map<std::string, Texture> sprites_;
     std::map<std::string, int> fontFaces_;
     unsigned uiVao_ = 0, uiVbo_ = 0, flatVao_ = 0, flatVbo_ = 0, white_ = 0;
+    unsigned particleVao_ = 0, particleVbo_ = 0;
+    int particleIndexCount_ = 0;
+    std::shared_ptr<const Mesh> particleCube_;  // the mesh the particle buffers come from
+    // Kept from frame to frame so that a steady frame allocates nothing.
+    UiQuads uiQuads_;
+    std::unordered_map<uint64_t, GlLabel> labels_;  // by the label's instance
+    std::vector<Canvas*> roots_;
+    std::vector<MeshItem> opaque_, transparent_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<ParticleInstance> particleInstances_;
+    std::vector<float> trailVertices_;
+    long long frame_ = 0;
     Matrix4x4 view_, proj_, viewProj_;
     Vector3 lightDir_;
     Vector3 cameraPos_;
     long long drawCalls_ = 0;
     long long triangles_ = 0;
+    DrawCounts counts_;
     double lastDrawSeconds_ = 0;
 };
 
