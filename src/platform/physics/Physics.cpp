@@ -369,13 +369,13 @@ void Physics::SyncStandalones() {
     bool rewatched = false;
     if (standalonesChanged_ || (structure != watchedStructure_ && !standaloneWatch_.Fits())) {
         standalones_.clear();
-        std::vector<const Transform*> placements;
+        standalonePlacements_.clear();
         for (auto& a : actors_) {
             if (a->IsBody()) continue;
             standalones_.push_back(a.get());
-            placements.push_back(a->transform);
+            standalonePlacements_.push_back(a->transform);
         }
-        standaloneWatch_.Reset(placements);
+        standaloneWatch_.Reset(standalonePlacements_);
         standalonesChanged_ = false;
         rewatched = true;
     }
