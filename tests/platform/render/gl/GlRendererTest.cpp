@@ -336,3 +336,43 @@ TEST_F(GlCanvasBatchTest, EveryParticleIsAnInstanceOfOneCall) {
 }
 
 }  // namespace mf
+
+namespace mf {
+
+// Neighbouring meshes of one mesh and shading are instances of one call, each in its own
+// colour and place.
+TEST_F(GlCanvasBatchTest, NeighbouringMeshesOfOneMeshAndShadingShareACall) {
+    SceneObject* camObj = scene().CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 0, -8});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    const Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = scene().CreateObject("Box");
+        o->transform().SetPosition({0, 2.0f * static_cast<float>(1 - i), 0});  // red at the top
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->SetMesh("Box");
+        mr->material().color = colours[i];
+        mr->material().shading = Shading::Unlit;
+        boxes.push_back(mr);
+    }
+    StepFrames(1);
+    EXPECT_EQ(renderer->counts().meshes, 1);
+    EXPECT_EQ(renderer->triangles(), 3 * 12);
+    auto px = Picture();
+    const std::array<int, 3> seen[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) EXPECT_GT(Count(px, 0, W, 0, H, seen[i]), 200) << "box " << i;
+    const int red = Count(px, 0, W, 0, H / 3, seen[0]), blue = Count(px, 0, W, 2 * H / 3, H, seen[2]);
+    EXPECT_GT(red, 200) << "each instance in its own place";
+    EXPECT_GT(blue, 200);
+
+    // Another shading between them cuts the run: the order is kept, so three calls.
+    boxes[1]->material().shading = Shading::Toon;
+    StepFrames(1);
+    EXPECT_EQ(renderer->counts().meshes, 3);
+}
+
+}  // namespace mf
