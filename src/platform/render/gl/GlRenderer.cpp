@@ -559,9 +559,14 @@ void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
             roots_.push_back(c);
     };
     for (const auto& root : engine.scene().roots()) WalkActive(*root, gather);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
-    });
+    // In sorting order, canvases of one order as they were found; a handful of them, sorted in
+    // place (a stable sort would take a buffer every frame).
+    for (size_t i = 1; i < roots_.size(); ++i) {
+        Canvas* c = roots_[i];
+        size_t j = i;
+        for (; j > 0 && c->EffectiveSortingOrder() < roots_[j - 1]->EffectiveSortingOrder(); --j) roots_[j] = roots_[j - 1];
+        roots_[j] = c;
+    }
     const Application& app = engine.application();
     Disable(GL_DEPTH_TEST);
     Enable(GL_BLEND);

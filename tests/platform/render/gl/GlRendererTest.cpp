@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
+#include "HeapCount.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -373,6 +374,37 @@ TEST_F(GlCanvasBatchTest, NeighbouringMeshesOfOneMeshAndShadingShareACall) {
     boxes[1]->material().shading = Shading::Toon;
     StepFrames(1);
     EXPECT_EQ(renderer->counts().meshes, 3);
+}
+
+}  // namespace mf
+
+namespace mf {
+
+// A frame like the one before it (labels, rectangles, meshes, particles unchanged) is drawn
+// from the buffers kept: drawing it allocates nothing.
+TEST_F(GlCanvasBatchTest, ASteadyFrameIsDrawnWithoutAllocating) {
+    SceneObject* camObj = scene().CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 0, -8});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = scene().CreateObject("Box");
+        o->transform().SetPosition({static_cast<float>(i) - 2, 0, 0});
+        o->AddComponent<MeshRenderer>()->SetMesh("Box");
+    }
+    scene().CreateObject("Sparks")->AddComponent<ParticleSystem>()->emissionRate = 100;
+    SceneObject* canvas = Canvas();
+    Rectangle(canvas, "Back", {0, 0}, {1080, 400}, {0.2f, 0.2f, 0.2f, 1});
+    Text* label = Label(canvas, "Label", {0, 0}, {1080, 400}, "沼泽 Fen");
+    label->outlineColor = {0, 0, 0, 1};
+    label->outlineWidth = 6;
+    StepFrames(30);
+    const uint64_t before = test::HeapAllocations();
+    renderer->OnRender(engine);
+    EXPECT_EQ(test::HeapAllocations() - before, 0u);
+    EXPECT_EQ(renderer->counts().labelLayouts, 0);
+    EXPECT_GT(renderer->counts().particles, 0);
 }
 
 }  // namespace mf
