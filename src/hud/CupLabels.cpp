@@ -83,8 +83,13 @@ void CupLabels::LateUpdate() {
     // looked for a few times a second, not in every frame.
     if (!goal_) {
         if (!labels_.empty() || paying_) Clear();
-        if (time().frameCount % SEARCH_FRAMES == 0)
-            if (mf::SceneObject* goal = FindJumpGoal(gameObject().scene())) Rebuild(goal);
+        // A goal shows up only with a change of the scene's structure: a scene searched since
+        // its last change is not searched again.
+        const mf::Scene& scene = gameObject().scene();
+        if (time().frameCount % SEARCH_FRAMES == 0 && scene.structureVersion() != searched_) {
+            searched_ = scene.structureVersion();
+            if (mf::SceneObject* goal = FindJumpGoal(scene)) Rebuild(goal);
+        }
     }
     if (labels_.empty() && !paying_) return;
     mf::Camera* camera = mf::Camera::Main(gameObject().scene());

@@ -67,6 +67,7 @@ private:
     static constexpr float PAYOUT_ROOM = 0.24f;
 
     mf::Ref<mf::SceneObject> goal_;
+    uint64_t searched_ = 0;  // the scene's structure version when it was last searched for a goal
     std::vector<Label> labels_;
     bool paying_ = false;
     mf::Vector3 payoutAt_;

@@ -19,6 +19,7 @@ void KeyHint::Start() { FindKeys(); }
 
 void KeyHint::FindKeys() {
     keys_.clear();
+    painted_ = false;
     mf::SceneObject* panel = _keyPanel.Get();
     if (!panel) return;
     for (const auto& child : panel->children()) {
@@ -71,6 +72,10 @@ void KeyHint::Paint(const std::string& current) {
     const char now = current.size() == 1 ? current[0] : '\0';
     // The hint blinks twice a second so that it catches the eye among still keys.
     const bool lit = hintLeft_ > 0 && std::fmod(hintLeft_, 0.5f) > 0.15f;
+    if (painted_ && now == paintedLetter_ && lit == paintedLit_) return;
+    painted_ = true;
+    paintedLetter_ = now;
+    paintedLit_ = lit;
     for (auto& [letter, key] : keys_) {
         mf::Image* image = key.image.Get();
         if (!image) continue;

@@ -55,4 +55,8 @@ private:
     float sinceZ_ = 0;                  // its position along the course when the wait began
     float waited_ = 0;                  // seconds it has stayed within STUCK_DISTANCE of it
     float hintLeft_ = 0;
+    // What the keys were last painted for: the same letter and blink paint the same colours.
+    char paintedLetter_ = '\0';
+    bool paintedLit_ = false;
+    bool painted_ = false;
 };

@@ -64,6 +64,16 @@ TEST_F(CupLabelsTest, EachCupInSightShowsWhatItPaysAndTheLabelsGoWithTheGoal) {
     EXPECT_EQ(labels->gameObject().children().size(), 2u) << "only the template and the payout remain";
 }
 
+// A scene is searched for a goal again only after its structure changed: a goal that comes
+// after a search that found none is still found.
+TEST_F(CupLabelsTest, AGoalThatComesAfterAFruitlessSearchIsFound) {
+    StepFrames(40);
+    EXPECT_TRUE(Shown().empty());
+    AddGoal({{0, 10}});
+    StepFrames(20);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"+8"}));
+}
+
 // A cup's place is read again only when it or a parent moved; such a move is seen at once.
 TEST_F(CupLabelsTest, ALabelFollowsItsCupWhenTheGoalMoves) {
     SceneObject* goal = AddGoal({{0, 10}});

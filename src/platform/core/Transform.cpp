@@ -71,8 +71,15 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // As SetPosition and then SetRotation (neither reads what the other writes), with one stamp.
+    if (Transform* par = parent()) {
+        localPosition_ = par->worldToLocalMatrix().MultiplyPoint3x4(p);
+        localRotation_ = (Quaternion::Inverse(par->rotation()) * q).Normalized();
+    } else {
+        localPosition_ = p;
+        localRotation_ = q.Normalized();
+    }
+    MarkChanged();
 }
 
 Vector3 Transform::lossyScale() const {

@@ -369,13 +369,13 @@ void Physics::SyncStandalones() {
     bool rewatched = false;
     if (standalonesChanged_ || (structure != watchedStructure_ && !standaloneWatch_.Fits())) {
         standalones_.clear();
-        std::vector<const Transform*> placements;
+        standalonePlacements_.clear();
         for (auto& a : actors_) {
             if (a->IsBody()) continue;
             standalones_.push_back(a.get());
-            placements.push_back(a->transform);
+            standalonePlacements_.push_back(a->transform);
         }
-        standaloneWatch_.Reset(placements);
+        standaloneWatch_.Reset(standalonePlacements_);
         standalonesChanged_ = false;
         rewatched = true;
     }
@@ -546,6 +546,7 @@ void Physics::RebuildCompound(PhysicsActor& a) {
     a.unitInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor),
                               std::max(inertia.z(), floor)) / body.mass_;
     a.principal = principal;
+    a.fromPrincipal = principal.inverse();
 
     btRigidBody* rb = a.rigid();
     rb->setCollisionShape(compound.get());
@@ -645,7 +646,7 @@ void Physics::WriteBack() {
     for (RigidBody* b : bodies_) {
         PhysicsActor& a = *b->actor_;
         if (!a.inWorld || b->isKinematic_) continue;
-        btTransform pose = a.rigid()->getWorldTransform() * a.principal.inverse();
+        btTransform pose = a.rigid()->getWorldTransform() * a.fromPrincipal;
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = FromBt(pose.getRotation()).Normalized();
         if (!IsFinite(p)) {

@@ -56,6 +56,7 @@ namespace mf {
 class Collider;
 class RigidBody;
 class Scene;
+class Transform;
 struct PhysicsActor;
 
 class Physics : public EngineModule {
@@ -137,6 +138,7 @@ private:
     // Static colliders and triggers, in the order they were made, and which of them may have
     // moved: only those are looked at in a step.
     std::vector<PhysicsActor*> standalones_;
+    std::vector<const Transform*> standalonePlacements_;  // their transforms, as watched
     PlacementWatch standaloneWatch_;
     bool standalonesChanged_ = true;  // one was made or destroyed since the watch was set up
     bool standaloneReshaped_ = false;  // one's size, centre or material was set

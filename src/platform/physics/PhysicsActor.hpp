@@ -43,6 +43,7 @@ struct PhysicsActor {
     std::vector<Member> members;                 // body: compound child index -> collider
     std::unique_ptr<btMotionState> motion;       // body: where a kinematic body is going
     btTransform principal = btTransform::getIdentity();  // body: centre of mass in its frame
+    btTransform fromPrincipal = btTransform::getIdentity();  // body: its inverse
     btVector3 unitInertia{1, 1, 1};              // body: inertia for a mass of 1
     Vector3 builtScale{1, 1, 1};                 // body: object scale the compound was built at
     ColliderShape builtShape;                    // static, trigger: the shape in the world

@@ -10,38 +10,41 @@ namespace mf {
 void PlacementWatch::Reset(const std::vector<const Transform*>& watched) {
     // Sorted by their chains from the root, the watched transforms of one branch lie together and
     // each ancestor comes before its subtree; the tree is then read off in one pass.
-    std::vector<Chain> chains(watched.size());
+    links_.clear();
+    chains_.clear();
     for (uint32_t i = 0; i < watched.size(); ++i) {
-        chains[i].index = i;
-        for (const Transform* t = watched[i]; t; t = t->parent()) chains[i].links.push_back(t);
-        std::reverse(chains[i].links.begin(), chains[i].links.end());
+        const auto first = static_cast<uint32_t>(links_.size());
+        for (const Transform* t = watched[i]; t; t = t->parent()) links_.push_back(t);
+        std::reverse(links_.begin() + first, links_.end());
+        chains_.push_back({first, static_cast<uint32_t>(links_.size()) - first, i});
     }
-    std::sort(chains.begin(), chains.end(), [](const Chain& a, const Chain& b) {
-        return std::lexicographical_compare(a.links.begin(), a.links.end(), b.links.begin(),
-                                            b.links.end(), std::less<const Transform*>());
+    const Transform* const* links = links_.data();
+    std::sort(chains_.begin(), chains_.end(), [links](const Chain& a, const Chain& b) {
+        return std::lexicographical_compare(links + a.first, links + a.first + a.count, links + b.first,
+                                            links + b.first + b.count, std::less<const Transform*>());
     });
 
     nodes_.clear();
     items_.clear();
-    std::vector<uint32_t> open;  // the nodes along the current chain
+    open_.clear();  // the nodes along the current chain
     auto close = [&](size_t depth) {
-        while (open.size() > depth) {
-            Node& n = nodes_[open.back()];
+        while (open_.size() > depth) {
+            Node& n = nodes_[open_.back()];
             n.end = static_cast<uint32_t>(nodes_.size());
             n.itemsEnd = static_cast<uint32_t>(items_.size());
-            open.pop_back();
+            open_.pop_back();
         }
     };
-    for (const Chain& c : chains) {
+    for (const Chain& c : chains_) {
+        const Transform* const* chain = links + c.first;
         size_t shared = 0;
-        while (shared < open.size() && shared < c.links.size() &&
-               nodes_[open[shared]].transform == c.links[shared])
+        while (shared < open_.size() && shared < c.count && nodes_[open_[shared]].transform == chain[shared])
             ++shared;
         close(shared);
-        for (size_t d = shared; d < c.links.size(); ++d) {
-            open.push_back(static_cast<uint32_t>(nodes_.size()));
+        for (size_t d = shared; d < c.count; ++d) {
+            open_.push_back(static_cast<uint32_t>(nodes_.size()));
             const auto begin = static_cast<uint32_t>(items_.size());
-            nodes_.push_back({c.links[d], d > 0 ? c.links[d - 1] : nullptr, 0, begin, begin});
+            nodes_.push_back({chain[d], d > 0 ? chain[d - 1] : nullptr, 0, begin, begin});
         }
         items_.push_back(c.index);
     }

@@ -41,13 +41,17 @@ private:
         uint32_t itemsEnd;
     };
     struct Chain {
-        std::vector<const Transform*> links;  // from the root down to the watched transform
+        uint32_t first, count;  // its links in `links_`, from the root down to the watched one
         uint32_t index;
     };
 
     std::vector<Node> nodes_;      // depth first: each node before its subtree
     std::vector<uint32_t> items_;  // watched indices, in node order
     std::vector<uint32_t> moved_;
+    // Scratch lists of Reset, kept for their memory.
+    std::vector<const Transform*> links_;
+    std::vector<Chain> chains_;
+    std::vector<uint32_t> open_;
     uint64_t looked_ = 0;  // the latest stamp at the previous look
 };
 

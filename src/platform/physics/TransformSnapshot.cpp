@@ -24,6 +24,8 @@ bool TransformSnapshot::Refresh(const Transform& t, const Transform* stop) {
     size_t i = 0;
     const Transform* at = &t;
     for (; at && at != stop; at = at->parent(), ++i) {
+        // A link not written since it was recorded still holds the recorded values.
+        if (i < count_ && At(i).transform == at && At(i).stamp == at->changeStamp()) continue;
         Values values{at->localPosition(), at->localRotation(), at->localScale()};
         if (i >= INLINE_LINKS && i - INLINE_LINKS >= far_.size()) far_.emplace_back();
         Link& kept = At(i);

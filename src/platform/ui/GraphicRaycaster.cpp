@@ -27,20 +27,21 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
     Matrix4x4 toWorld = transform().localToWorldMatrix();
     int depth = 0;
     TestGraphics(self, frame, toWorld, pointer.position, depth, hits);
-    for (const auto& child : self.children()) Collect(*child, frame, toWorld, pointer.position, depth, hits);
+    for (const auto& child : self.children()) Collect(*child, frame, pointer.position, depth, hits);
 }
 
-void GraphicRaycaster::Collect(SceneObject& object, const RectTransform::Frame& parent, const Matrix4x4& parentToWorld,
-                               Vector2 point, int& depth, std::vector<PointerHit>& hits) {
+void GraphicRaycaster::Collect(SceneObject& object, const RectTransform::Frame& parent, Vector2 point, int& depth,
+                               std::vector<PointerHit>& hits) {
     if (!object.activeSelf()) return;
     auto* nested = object.GetComponent<GraphicRaycaster>();
     if (nested && nested->IsActiveAndEnabled() && object.GetComponent<Canvas>()) return;
     auto* rt = object.GetComponent<RectTransform>();
     RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
-    const Transform& t = object.transform();
-    Matrix4x4 toWorld = parentToWorld * Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    // The transform keeps its world matrix (its parent's times its own placement): most of a
+    // canvas stands still between two taps.
+    const Matrix4x4 toWorld = object.transform().localToWorldMatrix();
     if (rt) TestGraphics(object, frame, toWorld, point, depth, hits);
-    for (const auto& child : object.children()) Collect(*child, frame, toWorld, point, depth, hits);
+    for (const auto& child : object.children()) Collect(*child, frame, point, depth, hits);
 }
 
 void GraphicRaycaster::TestGraphics(SceneObject& object, const RectTransform::Frame& frame, const Matrix4x4& toWorld,

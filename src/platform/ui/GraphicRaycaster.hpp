@@ -17,10 +17,10 @@ public:
     void Raycast(const PointerEventData& pointer, std::vector<PointerHit>& hits) override;
 
 private:
-    // Lays out and tests one object and what is under it, knowing its parent's frame and
-    // placement, so that a whole canvas costs one walk.
-    void Collect(SceneObject& object, const RectTransform::Frame& parent, const Matrix4x4& parentToWorld,
-                 Vector2 point, int& depth, std::vector<PointerHit>& hits);
+    // Lays out and tests one object and what is under it, knowing its parent's frame, so that a
+    // whole canvas costs one walk.
+    void Collect(SceneObject& object, const RectTransform::Frame& parent, Vector2 point, int& depth,
+                 std::vector<PointerHit>& hits);
     void TestGraphics(SceneObject& object, const RectTransform::Frame& frame, const Matrix4x4& toWorld, Vector2 point,
                       int& depth, std::vector<PointerHit>& hits);
 };
