@@ -31,17 +31,19 @@ int Canvas::EffectiveSortingOrder() const {
 
 float Canvas::PixelsPerUnit() const {
     const Canvas& root = const_cast<Canvas*>(this)->rootCanvas();
-    if (root.scaleMode == CanvasScaleMode::ConstantPixelSize)
-        return root.scaleFactor > 0 ? root.scaleFactor : 1.0f;
-    const PixelRect area = engine().application().SafeArea();
-    Vector2 ref = root.referenceResolution;
+    return root.ScaleOver(engine().application().SafeArea());
+}
+
+float Canvas::ScaleOver(const PixelRect& area) const {
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    Vector2 ref = referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || area.width <= 0 || area.height <= 0) return 1.0f;
-    Scale& last = root.scale_;
-    if (last.valid && last.area == area && last.reference == ref && last.match == root.matchWidthOrHeight)
+    Scale& last = scale_;
+    if (last.valid && last.area == area && last.reference == ref && last.match == matchWidthOrHeight)
         return last.pixelsPerUnit;
     float logWidth = std::log2(static_cast<float>(area.width) / ref.x);
     float logHeight = std::log2(static_cast<float>(area.height) / ref.y);
-    last = {area, ref, root.matchWidthOrHeight, std::exp2(Lerp(logWidth, logHeight, root.matchWidthOrHeight)), true};
+    last = {area, ref, matchWidthOrHeight, std::exp2(Lerp(logWidth, logHeight, matchWidthOrHeight)), true};
     return last.pixelsPerUnit;
 }
 
@@ -51,15 +53,19 @@ Vector2 Canvas::Size() const {
         return const_cast<Canvas*>(this)->rootCanvas().Size();
     }
     const PixelRect area = engine().application().SafeArea();
-    float s = PixelsPerUnit();
+    float s = ScaleOver(area);
     return {static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
 }
 
 void Canvas::Refresh() {
-    if (!isRootCanvas()) return;
+    if (isRootCanvas()) RefreshRoot();
+}
+
+Vector2 Canvas::RefreshRoot() {
     const PixelRect area = engine().application().SafeArea();
-    float s = PixelsPerUnit();
-    if (placed_ && area == placedArea_ && s == placedScale_) return;
+    float s = ScaleOver(area);
+    const Vector2 size{static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
+    if (placed_ && area == placedArea_ && s == placedScale_) return size;
     Transform& t = transform();
     t.SetPosition({area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f});
     t.SetRotation(Quaternion::Identity());
@@ -68,6 +74,7 @@ void Canvas::Refresh() {
     placed_ = true;
     placedArea_ = area;
     placedScale_ = s;
+    return size;
 }
 
 void Canvas::PlaceOverScreen() {

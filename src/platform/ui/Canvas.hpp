@@ -60,6 +60,8 @@ public:
     // Lays a root canvas over the safe area again if the area or its scale changed since the
     // last time (or it never was); nothing for a nested canvas.
     void Refresh();
+    // Refresh for a canvas known to be a root canvas; its size in canvas units, as Size().
+    Vector2 RefreshRoot();
     // Lays a root canvas over the screen again now, after something moved it away (a tween that
     // slid it off the screen).
     void PlaceOverScreen();
@@ -77,6 +79,8 @@ private:
         bool valid = false;
     };
     mutable Scale scale_;
+    // Pixels per canvas unit over `area`, by this (root) canvas's scaling.
+    float ScaleOver(const PixelRect& area) const;
     bool placed_ = false;
     PixelRect placedArea_;
     float placedScale_ = 0.0f;

@@ -35,8 +35,7 @@ void CanvasUpdater::LayoutAll() {
     for (size_t i = 0, n = canvases_.size(); i < n && i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i].canvas.Get();
         if (!c || !c->IsActiveAndEnabled() || !c->isRootCanvas()) continue;
-        c->Refresh();
-        RectTransform::Frame frame = RectTransform::CanvasFrame(*c);
+        const RectTransform::Frame frame{c->RefreshRoot(), {0.5f, 0.5f}};  // as CanvasFrame
         Transform& t = c->transform();
         if (!full && canvases_[i].valid && canvases_[i].stamp == t.subtreeChangeStamp() && canvases_[i].frame == frame)
             continue;
