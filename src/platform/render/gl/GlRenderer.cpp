@@ -29,17 +29,26 @@
 namespace mf::gl {
 namespace {
 
+// Every mesh is drawn as instances: its placement (the columns of its model matrix) and its
+// colour come with the instance, so that neighbours of one mesh and shading share a call.
 const char* kToonVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(model) * aNormal;
+    vColor = aColor;
     gl_Position = uViewProj * w;
 })";
 
@@ -47,22 +56,22 @@ void main() {
 const char* kToonFs = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uLight;
 uniform vec3 uCamera;
 uniform int uShading;
 uniform float uTime;
 out vec4 frag;
 void main() {
-    if (uShading == 1) { frag = uColor; return; }
+    if (uShading == 1) { frag = vColor; return; }
     vec3 n = normalize(vNormal);
     float d = max(dot(n, uLight), 0.0);
     float band = d > 0.6 ? 1.0 : (d > 0.25 ? 0.8 : 0.6);
     vec3 v = normalize(uCamera - vWorld);
     float facing = max(dot(n, v), 0.0);
     float rim = pow(1.0 - facing, 4.0);
-    vec3 c = uColor.rgb * band + vec3(rim * 0.35);
-    float a = uColor.a;
+    vec3 c = vColor.rgb * band + vec3(rim * 0.35);
+    float a = vColor.a;
     if (uShading == 2) {
         float wave = 0.5 + 0.5 * sin(vWorld.x * 0.7 + vWorld.z * 0.45 + uTime * 2.2);
         c = mix(c, c * 1.3 + vec3(0.06), wave * 0.4);
@@ -103,28 +112,6 @@ void main() {
     else frag = vColor * texture(uTex, vUv);
 })";
 
-// Particles: the unit cube once per particle, with the particle's placement and colour as
-// attributes of its instance; unlit, as the toon shader's unlit mode draws them.
-const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProj;
-flat out vec4 vColor;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 w = model * vec4(aPos, 1.0);
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-})";
-
-const char* kParticleFs = R"(#version 330 core
-flat in vec4 vColor;
-out vec4 frag;
-void main() { frag = vColor; })";
 
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -179,28 +166,27 @@ void GlRenderer::Release() {
     for (auto& [_, t] : sprites_) DeleteTextures(1, &t.id);
     DeleteVertexArrays(1, &uiVao_);
     DeleteBuffers(1, &uiVbo_);
-    DeleteVertexArrays(1, &particleVao_);
-    DeleteBuffers(1, &particleVbo_);
+    DeleteBuffers(1, &instanceVbo_);
     DeleteVertexArrays(1, &flatVao_);
     DeleteBuffers(1, &flatVbo_);
     DeleteTextures(1, &white_);
     meshes_.clear();
     sprites_.clear();
     labels_.clear();
-    uiVao_ = uiVbo_ = particleVao_ = particleVbo_ = flatVao_ = flatVbo_ = white_ = 0;
+    uiVao_ = uiVbo_ = instanceVbo_ = flatVao_ = flatVbo_ = white_ = 0;
     font_.Release();
     toon_.Release();
     ui_.Release();
     flat_.Release();
-    particle_.Release();
 }
 
 bool GlRenderer::Init() {
     if (!Load()) return false;
     PinLoadedLibrariesForLeakCheck();  // the context exists, so the driver is loaded
     if (!toon_.Build("toon", kToonVs, kToonFs) || !ui_.Build("ui", kUiVs, kUiFs) ||
-        !flat_.Build("flat", kFlatVs, kFlatFs) || !particle_.Build("particle", kParticleVs, kParticleFs))
+        !flat_.Build("flat", kFlatVs, kFlatFs))
         return false;
+    GenBuffers(1, &instanceVbo_);
     GenVertexArrays(1, &uiVao_);
     GenBuffers(1, &uiVbo_);
     BindVertexArray(uiVao_);
@@ -214,7 +200,6 @@ bool GlRenderer::Init() {
     VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                         reinterpret_cast<void*>(4 * sizeof(float)));
     EnableVertexAttribArray(2);
-    InitParticles();
     GenVertexArrays(1, &flatVao_);
     GenBuffers(1, &flatVbo_);
     BindVertexArray(flatVao_);
@@ -319,6 +304,12 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
     EnableVertexAttribArray(1);
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    PointInstances(0);
+    for (unsigned a = 2; a <= 6; ++a) {
+        EnableVertexAttribArray(a);
+        VertexAttribDivisor(a, 1);
+    }
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     BufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)),
@@ -329,17 +320,48 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     return meshes_.emplace(&mesh, g).first->second;
 }
 
-void GlRenderer::DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading,
-                          float time) {
-    const GpuMesh& g = Upload(mesh);
-    UniformMatrix4fv(toon_.Uniform("uModel"), 1, GL_FALSE, model.m.data());
-    Uniform4f(toon_.Uniform("uColor"), color.r, color.g, color.b, color.a);
-    Uniform1i(toon_.Uniform("uShading"), shading);
-    Uniform1f(toon_.Uniform("uTime"), time);
-    BindVertexArray(g.vao);
-    DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
-    triangles_ += g.indexCount / 3;
+void GlRenderer::PointInstances(int first) {
+    const auto at = [&](size_t offset) {
+        return reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(MeshInstance) + offset);
+    };
+    for (unsigned column = 0; column < 4; ++column)
+        VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(column * 4 * sizeof(float)));
+    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, color)));
+}
+
+void GlRenderer::AddInstance(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading) {
+    const GpuMesh* g = &Upload(mesh);
+    MeshInstance& instance = instances_.emplace_back();
+    std::copy(model.m.begin(), model.m.end(), instance.model);
+    instance.color[0] = color.r;
+    instance.color[1] = color.g;
+    instance.color[2] = color.b;
+    instance.color[3] = color.a;
+    if (!runs_.empty() && runs_.back().mesh == g && runs_.back().shading == shading) {
+        ++runs_.back().count;
+        return;
+    }
+    runs_.push_back({g, shading, static_cast<int>(instances_.size()) - 1, 1});
+}
+
+int GlRenderer::DrawRuns() {
+    if (runs_.empty()) return 0;
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
+               GL_STREAM_DRAW);
+    int shading = -1;
+    for (const MeshRun& run : runs_) {
+        if (run.shading != shading) Uniform1i(toon_.Uniform("uShading"), shading = run.shading);
+        BindVertexArray(run.mesh->vao);
+        PointInstances(run.first);
+        DrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+        ++drawCalls_;
+        triangles_ += static_cast<long long>(run.mesh->indexCount / 3) * run.count;
+    }
+    const int calls = static_cast<int>(runs_.size());
+    instances_.clear();
+    runs_.clear();
+    return calls;
 }
 
 void GlRenderer::DrawScene(Engine& engine) {
@@ -386,60 +408,34 @@ void GlRenderer::DrawScene(Engine& engine) {
     UniformMatrix4fv(toon_.Uniform("uViewProj"), 1, GL_FALSE, viewProj_.m.data());
     Uniform3f(toon_.Uniform("uLight"), lightDir_.x, lightDir_.y, lightDir_.z);
     Uniform3f(toon_.Uniform("uCamera"), cameraPos_.x, cameraPos_.y, cameraPos_.z);
-    float t = static_cast<float>(engine.time().time);
+    Uniform1f(toon_.Uniform("uTime"), static_cast<float>(engine.time().time));
     Disable(GL_BLEND);
-    counts_.meshes = static_cast<long long>(opaque_.size() + transparent_.size());
     for (const MeshItem& i : opaque_) {
         const Material& m = i.renderer->material();
-        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
-                 m.shading == Shading::Unlit ? 1 : 0, t);
+        AddInstance(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
+                    m.shading == Shading::Unlit ? 1 : 0);
     }
+    counts_.meshes += DrawRuns();
     Enable(GL_BLEND);
     BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DepthMask(GL_FALSE);
     for (const MeshItem& i : transparent_) {
         const Material& m = i.renderer->material();
         int shading = m.shading == Shading::Water ? 2 : (m.shading == Shading::Unlit ? 1 : 0);
-        DrawMesh(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
-                 shading, t);
+        AddInstance(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color, shading);
     }
+    counts_.meshes += DrawRuns();
     DrawParticles(engine);
     DrawTrails();
     DepthMask(GL_TRUE);
     BindVertexArray(0);
 }
 
-void GlRenderer::InitParticles() {
-    // The cube's own vertex and index buffers, and one buffer of instances beside them.
-    const GpuMesh& cube = Upload(*Mesh::Box());
-    particleCube_ = Mesh::Box();
-    GenVertexArrays(1, &particleVao_);
-    GenBuffers(1, &particleVbo_);
-    BindVertexArray(particleVao_);
-    BindBuffer(GL_ARRAY_BUFFER, cube.vbo);
-    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    EnableVertexAttribArray(0);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube.ibo);
-    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    for (unsigned column = 0; column < 4; ++column) {
-        VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                            reinterpret_cast<void*>(column * 4 * sizeof(float)));
-        EnableVertexAttribArray(2 + column);
-        VertexAttribDivisor(2 + column, 1);
-    }
-    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                        reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
-    EnableVertexAttribArray(6);
-    VertexAttribDivisor(6, 1);
-    BindVertexArray(0);
-    particleIndexCount_ = cube.indexCount;
-}
-
 void GlRenderer::DrawParticles(Engine& engine) {
     // Particles are kept as ages only; each is drawn as a small cube flying out from its system
     // along a direction of its own, shrinking and fading as it ages. Every particle of every
     // system is an instance of one call, in the order of the systems and their particles.
-    particleInstances_.clear();
+    std::shared_ptr<const Mesh> cube = Mesh::Box();
     float t = static_cast<float>(engine.time().time);
     for (ParticleSystem* ps : particleSystems_) {
         SceneObject& o = ps->gameObject();
@@ -456,27 +452,12 @@ void GlRenderer::DrawParticles(Engine& engine) {
             float s = ps->startSize * (1 - 0.8f * k);
             const Color& c0 = ps->startColor;
             const Color& c1 = ps->endColor;
-            ParticleInstance& instance = particleInstances_.emplace_back();
-            const Matrix4x4 model = Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s});
-            std::copy(model.m.begin(), model.m.end(), instance.model);
-            instance.color[0] = c0.r + (c1.r - c0.r) * k;
-            instance.color[1] = c0.g + (c1.g - c0.g) * k;
-            instance.color[2] = c0.b + (c1.b - c0.b) * k;
-            instance.color[3] = c0.a + (c1.a - c0.a) * k;
+            Color c{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k, c0.b + (c1.b - c0.b) * k,
+                    c0.a + (c1.a - c0.a) * k};
+            AddInstance(*cube, Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1);
         }
     }
-    if (particleInstances_.empty()) return;
-    particle_.Use();
-    UniformMatrix4fv(particle_.Uniform("uViewProj"), 1, GL_FALSE, viewProj_.m.data());
-    BindVertexArray(particleVao_);
-    BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleInstances_.size() * sizeof(ParticleInstance)),
-               particleInstances_.data(), GL_STREAM_DRAW);
-    const auto instances = static_cast<GLsizei>(particleInstances_.size());
-    DrawElementsInstanced(GL_TRIANGLES, particleIndexCount_, GL_UNSIGNED_INT, nullptr, instances);
-    ++drawCalls_;
-    ++counts_.particles;
-    triangles_ += static_cast<long long>(particleIndexCount_ / 3) * instances;
+    counts_.particles += DrawRuns();
 }
 
 void GlRenderer::DrawTrails() {
@@ -578,9 +559,14 @@ void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
             roots_.push_back(c);
     };
     for (const auto& root : engine.scene().roots()) WalkActive(*root, gather);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) {
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
-    });
+    // In sorting order, canvases of one order as they were found; a handful of them, sorted in
+    // place (a stable sort would take a buffer every frame).
+    for (size_t i = 1; i < roots_.size(); ++i) {
+        Canvas* c = roots_[i];
+        size_t j = i;
+        for (; j > 0 && c->EffectiveSortingOrder() < roots_[j - 1]->EffectiveSortingOrder(); --j) roots_[j] = roots_[j - 1];
+        roots_[j] = c;
+    }
     const Application& app = engine.application();
     Disable(GL_DEPTH_TEST);
     Enable(GL_BLEND);

@@ -6,7 +6,8 @@
 // stage; the host owns the window and the context, presents the picture and takes screenshots.
 // Each canvas pass is one vertex stream drawn in as few calls as its textures allow (plain
 // rectangles and labels share the glyph atlas); a label's glyphs are laid out again only when it
-// changed; every particle is an instance of one call and every trail part of another.
+// changed; meshes are drawn as instances, neighbours of one mesh and shading (every particle's
+// cube too) in one call; every trail is part of one call.
 #include <map>
 #include <memory>
 #include <string>
@@ -79,16 +80,25 @@ private:
         MeshRenderer* renderer;
         float distance;
     };
-    // One particle's placement (column-major) and colour.
-    struct ParticleInstance {
+    // One mesh's placement (column-major) and colour.
+    struct MeshInstance {
         float model[16];
         float color[4];
+    };
+    // Neighbouring instances of one mesh and shading, drawn by one call.
+    struct MeshRun {
+        const GpuMesh* mesh;
+        int shading;
+        int first, count;
     };
 
     void DrawSky(Engine& engine, const Color& clear, bool skybox);
     void DrawScene(Engine& engine);
-    void DrawMesh(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading, float time);
-    void InitParticles();
+    void AddInstance(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading);
+    // Draws the instances added since the last time; the number of calls it took.
+    int DrawRuns();
+    // The bound mesh's instance attributes start at instance `first` of the instance buffer.
+    void PointInstances(int first);
     void DrawParticles(Engine& engine);
     void DrawTrails();
     // Canvases whose sorting order is below zero (`behind`) or at zero and above.
@@ -107,16 +117,14 @@ private:
     int FontFace(Resources* resources, const std::string& fontPath);
 
     int width_ = 1, height_ = 1;
-    GlShader toon_, ui_, flat_, particle_;
+    GlShader toon_, ui_, flat_;
     GlFont font_;
     bool fontReady_ = false;
     std::map<const Mesh*, GpuMesh> meshes_;
     std::map<std::string, Texture> sprites_;
     std::map<std::string, int> fontFaces_;
     unsigned uiVao_ = 0, uiVbo_ = 0, flatVao_ = 0, flatVbo_ = 0, white_ = 0;
-    unsigned particleVao_ = 0, particleVbo_ = 0;
-    int particleIndexCount_ = 0;
-    std::shared_ptr<const Mesh> particleCube_;  // the mesh the particle buffers come from
+    unsigned instanceVbo_ = 0;
     // Kept from frame to frame so that a steady frame allocates nothing.
     UiQuads uiQuads_;
     std::unordered_map<uint64_t, GlLabel> labels_;  // by the label's instance
@@ -124,7 +132,8 @@ private:
     std::vector<MeshItem> opaque_, transparent_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<TrailRenderer*> trails_;
-    std::vector<ParticleInstance> particleInstances_;
+    std::vector<MeshInstance> instances_;
+    std::vector<MeshRun> runs_;
     std::vector<float> trailVertices_;
     long long frame_ = 0;
     Matrix4x4 view_, proj_, viewProj_;

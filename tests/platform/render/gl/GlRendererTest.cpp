@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/gl/GlRenderer.hpp"
+#include "HeapCount.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -333,6 +334,77 @@ TEST_F(GlCanvasBatchTest, EveryParticleIsAnInstanceOfOneCall) {
     EXPECT_EQ(renderer->triangles(), particles * 12);
     const auto px = Picture();
     EXPECT_GT(W * H - Count(px, 0, W, 0, H, {0, 0, 0}), 200) << "the sparks are seen";
+}
+
+}  // namespace mf
+
+namespace mf {
+
+// Neighbouring meshes of one mesh and shading are instances of one call, each in its own
+// colour and place.
+TEST_F(GlCanvasBatchTest, NeighbouringMeshesOfOneMeshAndShadingShareACall) {
+    SceneObject* camObj = scene().CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 0, -8});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    const Color colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = scene().CreateObject("Box");
+        o->transform().SetPosition({0, 2.0f * static_cast<float>(1 - i), 0});  // red at the top
+        auto* mr = o->AddComponent<MeshRenderer>();
+        mr->SetMesh("Box");
+        mr->material().color = colours[i];
+        mr->material().shading = Shading::Unlit;
+        boxes.push_back(mr);
+    }
+    StepFrames(1);
+    EXPECT_EQ(renderer->counts().meshes, 1);
+    EXPECT_EQ(renderer->triangles(), 3 * 12);
+    auto px = Picture();
+    const std::array<int, 3> seen[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) EXPECT_GT(Count(px, 0, W, 0, H, seen[i]), 200) << "box " << i;
+    const int red = Count(px, 0, W, 0, H / 3, seen[0]), blue = Count(px, 0, W, 2 * H / 3, H, seen[2]);
+    EXPECT_GT(red, 200) << "each instance in its own place";
+    EXPECT_GT(blue, 200);
+
+    // Another shading between them cuts the run: the order is kept, so three calls.
+    boxes[1]->material().shading = Shading::Toon;
+    StepFrames(1);
+    EXPECT_EQ(renderer->counts().meshes, 3);
+}
+
+}  // namespace mf
+
+namespace mf {
+
+// A frame like the one before it (labels, rectangles, meshes, particles unchanged) is drawn
+// from the buffers kept: drawing it allocates nothing.
+TEST_F(GlCanvasBatchTest, ASteadyFrameIsDrawnWithoutAllocating) {
+    SceneObject* camObj = scene().CreateObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 0, -8});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = scene().CreateObject("Box");
+        o->transform().SetPosition({static_cast<float>(i) - 2, 0, 0});
+        o->AddComponent<MeshRenderer>()->SetMesh("Box");
+    }
+    scene().CreateObject("Sparks")->AddComponent<ParticleSystem>()->emissionRate = 100;
+    SceneObject* canvas = Canvas();
+    Rectangle(canvas, "Back", {0, 0}, {1080, 400}, {0.2f, 0.2f, 0.2f, 1});
+    Text* label = Label(canvas, "Label", {0, 0}, {1080, 400}, "沼泽 Fen");
+    label->outlineColor = {0, 0, 0, 1};
+    label->outlineWidth = 6;
+    StepFrames(30);
+    const uint64_t before = test::HeapAllocations();
+    renderer->OnRender(engine);
+    EXPECT_EQ(test::HeapAllocations() - before, 0u);
+    EXPECT_EQ(renderer->counts().labelLayouts, 0);
+    EXPECT_GT(renderer->counts().particles, 0);
 }
 
 }  // namespace mf
