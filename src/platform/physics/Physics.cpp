@@ -638,7 +638,10 @@ void Physics::FindForces(PhysicsActor& a) {
     const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
     if (a.forcesStructure == structure && structure != 0) return;
     a.forces.clear();
-    for (ConstantForce* f : a.body->gameObject().GetComponents<ConstantForce>()) a.forces.emplace_back(f);
+    // Straight from the component list: a scene change (a coin effect made, a popup gone) asks
+    // every body again, and a list built for each would cost an allocation apiece.
+    for (const auto& c : a.body->gameObject().components())
+        if (auto* f = dynamic_cast<ConstantForce*>(c.get())) a.forces.emplace_back(f);
     a.forcesStructure = structure;
 }
 
@@ -664,6 +667,24 @@ void Physics::WriteBack() {
     for (PhysicsActor* a : carriedTriggers_) SyncStandalone(*a);
     // Every moved collider has been checked against the parents as they are now.
     if (scene_) checkedStructure_ = scene_->structureVersion();
+}
+
+// The point lists of the last step's touches go back to a pool, emptied, so that a step whose
+// pairs touch as before makes no allocation for them.
+void Physics::KeepContactLists(std::vector<ContactDispatcher::Touch>& touches) {
+    for (ContactDispatcher::Touch& t : touches)
+        for (std::vector<ContactPoint>* list : {&t.forA.contacts, &t.forB.contacts}) {
+            if (list->capacity() == 0) continue;
+            list->clear();
+            spareContacts_.push_back(std::move(*list));
+        }
+}
+
+std::vector<ContactPoint> Physics::SpareContactList() {
+    if (spareContacts_.empty()) return {};
+    std::vector<ContactPoint> list = std::move(spareContacts_.back());
+    spareContacts_.pop_back();
+    return list;
 }
 
 void Physics::CollectContacts() {
@@ -696,6 +717,7 @@ void Physics::CollectContacts() {
     }
 
     std::vector<ContactDispatcher::Touch>& touches = touches_;
+    KeepContactLists(touches);
     touches.clear();
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -719,6 +741,8 @@ void Physics::CollectContacts() {
             t.forA.rigidbody = BodyOf(*b);
             t.forB.collider = ColliderAt(*a, first.m_index0);
             t.forB.rigidbody = BodyOf(*a);
+            t.forA.contacts = SpareContactList();
+            t.forB.contacts = SpareContactList();
             t.forA.relativeVelocity = VelocityBeforeStep(*a) - VelocityBeforeStep(*b);
             t.forB.relativeVelocity = -t.forA.relativeVelocity;
             touches.push_back(std::move(t));

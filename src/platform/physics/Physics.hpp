@@ -113,6 +113,8 @@ private:
     void FindForces(PhysicsActor& a);
     void WriteBack();
     void CollectContacts();
+    void KeepContactLists(std::vector<ContactDispatcher::Touch>& touches);
+    std::vector<ContactPoint> SpareContactList();
 
     // The Bullet objects of one body or collider.
     PhysicsActor& NewActor();
@@ -147,6 +149,7 @@ private:
     // What the last step found, kept for their memory.
     std::vector<ContactDispatcher::Overlap> overlaps_;
     std::vector<ContactDispatcher::Touch> touches_;
+    std::vector<std::vector<ContactPoint>> spareContacts_;  // emptied point lists, for reuse
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;

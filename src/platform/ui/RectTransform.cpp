@@ -86,15 +86,29 @@ static void SyncFromTheRoot(SceneObject& o) {
 
 void RectTransform::SyncChain() { SyncFromTheRoot(gameObject()); }
 
+template <class Change>
+void RectTransform::SyncAround(Change change) {
+    if (DrivingCanvas()) {
+        Sync();
+        change();
+        Sync();
+        return;
+    }
+    // The parent's rectangle does not depend on this one's anchors or pivot: it is worked out
+    // once for both syncs (a bar that moves every frame sets its anchors every frame).
+    const Frame parent = FrameOf(gameObject().parent());
+    SyncWithin(parent);
+    change();
+    SyncWithin(parent);
+}
+
 Vector2 RectTransform::anchoredPosition() {
     Sync();
     return anchoredPosition_;
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
-    Sync();
-    anchoredPosition_ = v;
-    Sync();
+    SyncAround([&] { anchoredPosition_ = v; });
     transform().MarkChanged();
 }
 
@@ -102,17 +116,15 @@ void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    Sync();
-    anchorMin_ = min;
-    anchorMax_ = max;
-    Sync();
+    SyncAround([&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
     transform().MarkChanged();  // the children's frame may differ
 }
 
 void RectTransform::SetPivot(Vector2 v) {
-    Sync();
-    pivot_ = v;
-    Sync();
+    SyncAround([&] { pivot_ = v; });
     transform().MarkChanged();
 }
 

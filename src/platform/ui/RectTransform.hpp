@@ -126,6 +126,9 @@ public:
     static uint64_t dataReads() { return dataReads_; }
 
 private:
+    // Syncs, makes a change to this rectangle's own placement data, and syncs again.
+    template <class Change>
+    void SyncAround(Change change);
     Canvas* DrivingCanvas() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
