@@ -11,6 +11,13 @@ namespace fs = std::filesystem;
 Resources::Resources(std::string root) : root_(std::move(root)) {}
 
 std::optional<std::string> Resources::FindFile(std::string_view path) const {
+    if (auto it = found_.find(path); it != found_.end()) return it->second;
+    std::optional<std::string> file = LookForFile(path);
+    if (file) found_.emplace(std::string(path), *file);
+    return file;
+}
+
+std::optional<std::string> Resources::LookForFile(std::string_view path) const {
     if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/') return std::nullopt;
     fs::path full = fs::path(root_) / std::string(path);
     std::error_code ec;

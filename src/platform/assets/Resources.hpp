@@ -30,7 +30,8 @@ public:
     explicit Resources(std::string root);
 
     const std::string& root() const { return root_; }
-    // The file a resource path names, if there is one.
+    // The file a resource path names, if there is one. A file once found is remembered until
+    // ClearCache (a path with no file is looked for again every time).
     std::optional<std::string> FindFile(std::string_view path) const;
     // A template already read answers without a look at the disk (skins are asked for at every
     // level).
@@ -49,6 +50,7 @@ public:
     void ClearCache() {
         templates_.clear();
         settings_.clear();
+        found_.clear();
     }
 
     // Resource paths of every template under the root, sorted.
@@ -57,8 +59,10 @@ public:
 private:
     std::optional<AssetError> ParseJsonFile(const std::string& file, Json& out) const;
 
+    std::optional<std::string> LookForFile(std::string_view path) const;  // FindFile on the disk
     std::string root_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
+    mutable std::map<std::string, std::string, std::less<>> found_;  // resource path -> its file
     std::map<std::string, std::shared_ptr<SettingsAsset>, std::less<>> settings_;
 };
 

@@ -12,7 +12,8 @@
 // otherwise Reset it. Reset it too when the watched set changes. A Reset keeps the time of the
 // last look: every object put under a new parent was written there, so the next look names
 // what was written since then along the chains as they are now. The first look of a new watch
-// names everything; transforms that were not watched before are the caller's to look at.
+// names everything; after that, a transform watched for the first time is named only if it was
+// written since the last look, so the caller looks at new ones itself.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

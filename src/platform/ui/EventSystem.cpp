@@ -30,16 +30,26 @@ void Execute(SceneObject* o, F call) {
         if (auto* h = dynamic_cast<H*>(c); h && c->IsActiveAndEnabled()) call(*h);
 }
 
-// Sibling indices from the root down: a later key is later in the hierarchy.
-std::vector<size_t> HierarchyKey(const SceneObject& o) {
-    std::vector<size_t> key;
+// Sibling indices from the root down, into `key`: a later key is later in the hierarchy.
+void HierarchyKey(const SceneObject& o, std::vector<size_t>& key) {
+    key.clear();
     for (const SceneObject* p = &o; p; p = p->parent()) {
         const auto& siblings = p->parent() ? p->parent()->children() : p->scene().roots();
         for (size_t i = 0; i < siblings.size(); ++i)
             if (siblings[i].get() == p) key.push_back(i);
     }
     std::reverse(key.begin(), key.end());
-    return key;
+}
+
+// One tester's hits, topmost first, equal ones in the order found (a stable insertion sort:
+// a tester has a handful of hits, and this needs no room of its own).
+void SortHits(std::vector<PointerHit>& hits) {
+    auto above = [](const PointerHit& a, const PointerHit& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.distance < b.distance;
+    };
+    for (size_t i = 1; i < hits.size(); ++i)
+        for (size_t j = i; j > 0 && above(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
 }
 
 }  // namespace
@@ -61,48 +71,58 @@ void EventSystem::UnregisterHitTester(HitTester& tester) {
 }
 
 std::vector<PointerHit> EventSystem::RaycastAll(const PointerEventData& pointer) {
+    std::vector<PointerHit> all;
+    RaycastInto(pointer, all);
+    return all;
+}
+
+void EventSystem::RaycastInto(const PointerEventData& pointer, std::vector<PointerHit>& all) {
     std::erase_if(testers_, [](const Ref<HitTester>& t) { return t.IsNull(); });
-    struct Ranked {
-        HitTester* tester;
-        int order;
-        std::vector<size_t> key;
-    };
-    std::vector<Ranked> ranked;
+    // The lists are kept from query to query with their room: a query allocates nothing once
+    // they have grown to the screen's size.
+    size_t count = 0;
     for (const auto& ref : testers_) {
         HitTester* t = ref.Get();
-        if (t && t->IsActiveAndEnabled()) ranked.push_back({t, t->SortingOrder(), HierarchyKey(t->gameObject())});
+        if (!t || !t->IsActiveAndEnabled()) continue;
+        if (count == ranked_.size()) ranked_.emplace_back();
+        Ranked& r = ranked_[count];
+        r.tester = t;
+        r.order = t->SortingOrder();
+        HierarchyKey(t->gameObject(), r.key);
+        r.index = count++;
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    // Equal testers keep their registration order, as a stable sort would.
+    std::sort(ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(count), [](const Ranked& a, const Ranked& b) {
         if (a.order != b.order) return a.order > b.order;
-        return a.key > b.key;
+        if (a.key != b.key) return a.key > b.key;
+        return a.index < b.index;
     });
-    std::vector<PointerHit> all;
-    std::vector<PointerHit> mine;
-    for (const Ranked& r : ranked) {
+    all.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const Ranked& r = ranked_[i];
         // Watchers see every query even when something above them has been hit.
-        mine.clear();
-        r.tester->Raycast(pointer, mine);
-        std::stable_sort(mine.begin(), mine.end(), [](const PointerHit& a, const PointerHit& b) {
-            if (a.depth != b.depth) return a.depth > b.depth;
-            return a.distance < b.distance;
-        });
-        for (PointerHit& h : mine) {
+        mine_.clear();
+        r.tester->Raycast(pointer, mine_);
+        SortHits(mine_);
+        for (PointerHit& h : mine_) {
             h.tester = r.tester;
             if (h.object) all.push_back(h);
         }
     }
-    return all;
+    mine_.clear();
 }
 
 TapTarget EventSystem::WhatTakesTap(Vector2 position) {
     PointerEventData probe;
     probe.position = probe.pressPosition = position;
     probe.probe = true;
-    auto hits = RaycastAll(probe);
+    RaycastInto(probe, hits_);
     TapTarget target;
-    if (hits.empty()) return target;
-    target.top = hits.front().object;
-    target.receiver = Receiver(target.top.Get());
+    if (!hits_.empty()) {
+        target.top = hits_.front().object;
+        target.receiver = Receiver(target.top.Get());
+    }
+    hits_.clear();
     return target;
 }
 
@@ -113,8 +133,9 @@ SceneObject* EventSystem::Receiver(SceneObject* object) {
 
 SceneObject* EventSystem::Query() {
     lastQueryFrame_ = engine_->time().frameCount;
-    auto hits = RaycastAll(pointer_);
-    SceneObject* top = hits.empty() ? nullptr : hits.front().object.Get();
+    RaycastInto(pointer_, hits_);
+    SceneObject* top = hits_.empty() ? nullptr : hits_.front().object.Get();
+    hits_.clear();
     pointer_.pointerCurrentRaycast = top;
     return top;
 }

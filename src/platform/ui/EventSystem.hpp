@@ -78,6 +78,18 @@ private:
     };
 
     SceneObject* Query();
+    // RaycastAll into `all`.
+    void RaycastInto(const PointerEventData& pointer, std::vector<PointerHit>& all);
+
+    struct Ranked {
+        HitTester* tester = nullptr;
+        int order = 0;
+        std::vector<size_t> key;  // sibling indices from the root down
+        size_t index = 0;         // registration order among the active testers
+    };
+    std::vector<Ranked> ranked_;    // the testers of a query, in the order they are asked
+    std::vector<PointerHit> mine_;  // one tester's hits
+    std::vector<PointerHit> hits_;  // the hits of the last tap check or query
 
     Engine* engine_;
     PointerEventData pointer_;

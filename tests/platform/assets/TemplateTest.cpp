@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/assets/Instantiate.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/assets/Resources.hpp"
@@ -192,6 +194,18 @@ TEST_F(TemplateTest, TextAssetsTakeAnyExtension) {
     EXPECT_EQ(res->LoadText("SecretConfig"), std::optional<std::string>("{\"k\": 1}"));
     EXPECT_EQ(res->LoadText("Localization/ja"), std::optional<std::string>("テキスト"));
     EXPECT_FALSE(res->LoadText("../etc/passwd").has_value());
+}
+
+// Found files are remembered, missing ones are looked for again, and ClearCache forgets both.
+TEST_F(TemplateTest, AFileAddedAfterAMissIsFoundAndClearCacheForgetsWhatWasFound) {
+    Resources* res = engine.FindModule<Resources>();
+    EXPECT_FALSE(res->Exists("Prefabs/Late"));
+    Put("Prefabs/Late", "{\"name\": \"Late\"}");
+    EXPECT_TRUE(res->Exists("Prefabs/Late")) << "made after the miss";
+    EXPECT_EQ(res->FindFile("Prefabs/Late"), (dir / "Prefabs/Late.json").string());
+    std::filesystem::remove(dir / "Prefabs/Late.json");
+    res->ClearCache();
+    EXPECT_FALSE(res->Exists("Prefabs/Late")) << "gone, and forgotten by ClearCache";
 }
 
 TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndExposeTheirIds) {
