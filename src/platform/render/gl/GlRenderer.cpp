@@ -502,6 +502,10 @@ void GlRenderer::UseUi(float screenWidth, float screenHeight) {
 int GlRenderer::FlushUi() {
     if (uiQuads_.empty()) return 0;
     const std::vector<UiVertex>& v = uiQuads_.vertices();
+    // The glyphs the gathered labels added go into the atlas texture drawn with from now on.
+    const unsigned gatheredAtlas = font_.texture();
+    if (fontReady_) font_.Commit();
+    const unsigned atlas = font_.texture();
     BindVertexArray(uiVao_);
     BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(),
@@ -510,7 +514,8 @@ int GlRenderer::FlushUi() {
     unsigned texture = 0;
     int mode = -1;
     for (const UiBatch& b : uiQuads_.batches()) {
-        if (b.texture != texture || mode < 0) BindTexture(GL_TEXTURE_2D, texture = b.texture);
+        const unsigned t = b.texture == gatheredAtlas ? atlas : b.texture;
+        if (t != texture || mode < 0) BindTexture(GL_TEXTURE_2D, texture = t);
         if (b.mode != mode) Uniform1i(ui_.Uniform("uMode"), mode = b.mode);
         DrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
