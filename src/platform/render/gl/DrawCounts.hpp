@@ -9,7 +9,7 @@ struct DrawCounts {
     long long meshes = 0;     // course, racers and every other mesh renderer
     long long particles = 0;  // every particle system's cubes
     long long trails = 0;
-    long long canvas = 0;     // images and labels of every canvas
+    long long canvas = 0;  // images and labels of every canvas
     long long imageQuads = 0;
     long long glyphQuads = 0;
     long long outlineQuads = 0;

@@ -2,6 +2,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.hpp"
@@ -25,8 +26,9 @@ GlFont::GlFont() = default;
 GlFont::~GlFont() { Release(); }
 
 void GlFont::Release() {
-    if (texture_ && DeleteTextures) DeleteTextures(1, &texture_);
-    texture_ = 0;
+    if (textures_[0] && DeleteTextures) DeleteTextures(TEXTURES, textures_);
+    for (unsigned& t : textures_) t = 0;
+    current_ = 0;
     glyphs_.clear();
     ++generation_;
 }
@@ -66,14 +68,19 @@ bool GlFont::Load() {
     }
     pixels_.assign(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
     Reset();
-    GenTextures(1, &texture_);
-    BindTexture(GL_TEXTURE_2D, texture_);
-    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    TexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GenTextures(TEXTURES, textures_);
+    for (int i = 0; i < TEXTURES; ++i) {
+        BindTexture(GL_TEXTURE_2D, textures_[i]);
+        PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        TexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   pixels_.data());
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        dirtyFrom_[i] = dirtyTo_[i] = 0;
+    }
+    current_ = 0;
     return true;
 }
 
@@ -116,6 +123,33 @@ void GlFont::Reset() {
     penX_ = 1;
     penY_ = SOLID_BLOCK + 1;
     rowHeight_ = 0;
+    MarkDirty(0, ATLAS_SIZE);
+}
+
+void GlFont::MarkDirty(int fromRow, int toRow) {
+    for (int i = 0; i < TEXTURES; ++i) {
+        if (dirtyFrom_[i] == dirtyTo_[i]) {
+            dirtyFrom_[i] = fromRow;
+            dirtyTo_[i] = toRow;
+        } else {
+            dirtyFrom_[i] = std::min(dirtyFrom_[i], fromRow);
+            dirtyTo_[i] = std::max(dirtyTo_[i], toRow);
+        }
+    }
+}
+
+void GlFont::Commit() {
+    if (!textures_[0] || dirtyFrom_[current_] == dirtyTo_[current_]) return;
+    const int next = (current_ + 1) % TEXTURES;
+    if (dirtyFrom_[next] < dirtyTo_[next]) {
+        BindTexture(GL_TEXTURE_2D, textures_[next]);
+        PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        TexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyFrom_[next], ATLAS_SIZE, dirtyTo_[next] - dirtyFrom_[next],
+                      GL_RED, GL_UNSIGNED_BYTE,
+                      pixels_.data() + static_cast<size_t>(dirtyFrom_[next]) * ATLAS_SIZE);
+    }
+    dirtyFrom_[next] = dirtyTo_[next] = 0;
+    current_ = next;
 }
 
 const GlyphQuad& GlFont::Glyph(uint32_t cp, int px, int preferredFace) {
@@ -142,15 +176,11 @@ const GlyphQuad& GlFont::Glyph(uint32_t cp, int px, int preferredFace) {
             glyphs_.clear();
             Reset();
             ++generation_;
-            BindTexture(GL_TEXTURE_2D, texture_);
-            PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, ATLAS_SIZE, ATLAS_SIZE, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
         }
-        std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
-        stbtt_MakeCodepointBitmap(&face.info, bitmap.data(), w, h, w, scale, scale, static_cast<int>(cp));
-        BindTexture(GL_TEXTURE_2D, texture_);
-        PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        TexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+        // Into the atlas's pixels; the textures get them at the next Commit.
+        stbtt_MakeCodepointBitmap(&face.info, pixels_.data() + static_cast<size_t>(penY_) * ATLAS_SIZE + penX_, w,
+                                  h, ATLAS_SIZE, scale, scale, static_cast<int>(cp));
+        MarkDirty(penY_, penY_ + h);
         const float inv = 1.0f / ATLAS_SIZE;
         q.x0 = static_cast<float>(x0);
         q.x1 = static_cast<float>(x1);

@@ -41,7 +41,13 @@ public:
     float Ascent(int pixelSize) const;
     float Descent(int pixelSize) const;  // negative
     float LineHeight(int pixelSize) const;
-    unsigned texture() const { return texture_; }
+    // The atlas texture to draw with: the one the last Commit put the glyphs into.
+    unsigned texture() const { return textures_[current_]; }
+    // Puts the glyphs rasterised since the last call into the atlas texture that the draws
+    // before did not use, and makes it the one to draw with. A texture written while draws that
+    // read it are still being rasterised makes the driver wait for them, so new glyphs go to the
+    // other one.
+    void Commit();
     // Counts the times the atlas filled up and was cleared: glyph quads fetched under another
     // count are stale.
     unsigned generation() const { return generation_; }
@@ -59,9 +65,16 @@ private:
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::string, int> faceOfFile_;
     std::map<uint64_t, GlyphQuad> glyphs_;
-    std::vector<unsigned char> pixels_;
-    unsigned texture_ = 0;
     void Reset();
+    void MarkDirty(int fromRow, int toRow);
+
+    static constexpr int TEXTURES = 2;
+
+    std::vector<unsigned char> pixels_;
+    unsigned textures_[TEXTURES] = {};
+    int current_ = 0;
+    // Per texture, the rows of `pixels_` it has not got yet: [from, to).
+    int dirtyFrom_[TEXTURES] = {}, dirtyTo_[TEXTURES] = {};
 
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     unsigned generation_ = 0;

@@ -7,15 +7,16 @@
 
 namespace mf::gl {
 
-bool GlLabel::Unchanged(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners, int face,
-                        unsigned atlas) const {
-    return built_ && atlas == atlas_ && face == face_ && text.fontSize == fontSize_ && text.color == color_ &&
-           text.outlineColor == outlineColor_ && text.outlineWidth == outlineWidth_ &&
-           text.alignment == alignment_ && rect == rect_ && corners == corners_ && text.text == text_;
+bool GlLabel::Unchanged(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners,
+                        int face, unsigned atlas) const {
+    return built_ && atlas == atlas_ && face == face_ && text.fontSize == fontSize_ &&
+           text.color == color_ && text.outlineColor == outlineColor_ &&
+           text.outlineWidth == outlineWidth_ && text.alignment == alignment_ && rect == rect_ &&
+           corners == corners_ && text.text == text_;
 }
 
-bool GlLabel::Update(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners, GlFont& font,
-                     int face) {
+bool GlLabel::Update(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners,
+                     GlFont& font, int face) {
     if (Unchanged(text, rect, corners, face, font.generation())) return false;
     const unsigned before = font.generation();
     Build(text, rect, corners, font, face);
@@ -36,8 +37,8 @@ bool GlLabel::Update(const Text& text, const Rect& rect, const std::array<Vector
     return true;
 }
 
-void GlLabel::Build(const Text& text, const Rect& r, const std::array<Vector3, 4>& corners, GlFont& font,
-                    int face) {
+void GlLabel::Build(const Text& text, const Rect& r, const std::array<Vector3, 4>& corners,
+                    GlFont& font, int face) {
     triangles_.clear();
     glyphQuads_ = outlineQuads_ = 0;
     if (text.text.empty() || r.width <= 0 || r.height <= 0) return;
@@ -121,13 +122,19 @@ void GlLabel::Build(const Text& text, const Rect& r, const std::array<Vector3, 4
     const bool outlined = edge > 0 && text.outlineColor.a > 0;
     triangles_.reserve(quads.size() * 6 * (outlined ? 9 : 1));
     if (outlined) {
-        static constexpr float DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                                   {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                                   {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+        static constexpr float DIRECTIONS[8][2] = {{1, 0},
+                                                   {-1, 0},
+                                                   {0, 1},
+                                                   {0, -1},
+                                                   {0.7071f, 0.7071f},
+                                                   {-0.7071f, 0.7071f},
+                                                   {0.7071f, -0.7071f},
+                                                   {-0.7071f, -0.7071f}};
         for (const auto& d : DIRECTIONS)
             for (const auto& q : quads) {
                 UiVertex v[4];
-                for (int i = 0; i < 4; ++i) v[i] = {q[i].x + d[0] * edge, q[i].y + d[1] * edge, q[i].u, q[i].v, 0, 0, 0, 0};
+                for (int i = 0; i < 4; ++i)
+                    v[i] = {q[i].x + d[0] * edge, q[i].y + d[1] * edge, q[i].u, q[i].v, 0, 0, 0, 0};
                 UiQuads::Triangulate(v, text.outlineColor, triangles_);
             }
         outlineQuads_ = static_cast<long long>(quads.size()) * 8;

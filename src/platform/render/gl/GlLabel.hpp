@@ -21,7 +21,8 @@ class GlLabel {
 public:
     // Brings the triangles up to date with `text` drawn over `rect` (local units) whose corners
     // on screen are `corners`; true when they were laid out again.
-    bool Update(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners, GlFont& font, int face);
+    bool Update(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners,
+                GlFont& font, int face);
 
     const std::vector<UiVertex>& triangles() const { return triangles_; }
     long long glyphQuads() const { return glyphQuads_; }
@@ -31,9 +32,10 @@ public:
     long long lastDrawn = 0;
 
 private:
-    bool Unchanged(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners, int face,
-                   unsigned atlas) const;
-    void Build(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners, GlFont& font, int face);
+    bool Unchanged(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners,
+                   int face, unsigned atlas) const;
+    void Build(const Text& text, const Rect& rect, const std::array<Vector3, 4>& corners,
+               GlFont& font, int face);
 
     // What the triangles were built from.
     bool built_ = false;

@@ -112,7 +112,6 @@ void main() {
     else frag = vColor * texture(uTex, vUv);
 })";
 
-
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
@@ -222,7 +221,8 @@ PixelRect GlRenderer::DrawArea(const Application& app) const {
     const PixelRect area = app.SafeArea();
     const double sx = static_cast<double>(width_) / std::max(1, app.screenWidth);
     const double sy = static_cast<double>(height_) / std::max(1, app.screenHeight);
-    const int x0 = static_cast<int>(std::lround(area.x * sx)), y0 = static_cast<int>(std::lround(area.y * sy));
+    const int x0 = static_cast<int>(std::lround(area.x * sx)),
+              y0 = static_cast<int>(std::lround(area.y * sy));
     const int x1 = static_cast<int>(std::lround((area.x + area.width) * sx));
     const int y1 = static_cast<int>(std::lround((area.y + area.height) * sy));
     return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
@@ -325,11 +325,14 @@ void GlRenderer::PointInstances(int first) {
         return reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(MeshInstance) + offset);
     };
     for (unsigned column = 0; column < 4; ++column)
-        VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(column * 4 * sizeof(float)));
-    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, color)));
+        VertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            at(column * 4 * sizeof(float)));
+    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                        at(offsetof(MeshInstance, color)));
 }
 
-void GlRenderer::AddInstance(const Mesh& mesh, const Matrix4x4& model, const Color& color, int shading) {
+void GlRenderer::AddInstance(const Mesh& mesh, const Matrix4x4& model, const Color& color,
+                             int shading) {
     const GpuMesh* g = &Upload(mesh);
     MeshInstance& instance = instances_.emplace_back();
     std::copy(model.m.begin(), model.m.end(), instance.model);
@@ -347,14 +350,15 @@ void GlRenderer::AddInstance(const Mesh& mesh, const Matrix4x4& model, const Col
 int GlRenderer::DrawRuns() {
     if (runs_.empty()) return 0;
     BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(),
-               GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+               instances_.data(), GL_STREAM_DRAW);
     int shading = -1;
     for (const MeshRun& run : runs_) {
         if (run.shading != shading) Uniform1i(toon_.Uniform("uShading"), shading = run.shading);
         BindVertexArray(run.mesh->vao);
         PointInstances(run.first);
-        DrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+        DrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              run.count);
         ++drawCalls_;
         triangles_ += static_cast<long long>(run.mesh->indexCount / 3) * run.count;
     }
@@ -422,7 +426,8 @@ void GlRenderer::DrawScene(Engine& engine) {
     for (const MeshItem& i : transparent_) {
         const Material& m = i.renderer->material();
         int shading = m.shading == Shading::Water ? 2 : (m.shading == Shading::Unlit ? 1 : 0);
-        AddInstance(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color, shading);
+        AddInstance(*i.renderer->mesh(), i.renderer->transform().localToWorldMatrix(), m.color,
+                    shading);
     }
     counts_.meshes += DrawRuns();
     DrawParticles(engine);
@@ -454,7 +459,9 @@ void GlRenderer::DrawParticles(Engine& engine) {
             const Color& c1 = ps->endColor;
             Color c{c0.r + (c1.r - c0.r) * k, c0.g + (c1.g - c0.g) * k, c0.b + (c1.b - c0.b) * k,
                     c0.a + (c1.a - c0.a) * k};
-            AddInstance(*cube, Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c, 1);
+            AddInstance(*cube,
+                        Matrix4x4::TRS(p, Quaternion::Euler(age * 200, age * 120, 0), {s, s, s}), c,
+                        1);
         }
     }
     counts_.particles += DrawRuns();
@@ -495,14 +502,20 @@ void GlRenderer::UseUi(float screenWidth, float screenHeight) {
 int GlRenderer::FlushUi() {
     if (uiQuads_.empty()) return 0;
     const std::vector<UiVertex>& v = uiQuads_.vertices();
+    // The glyphs the gathered labels added go into the atlas texture drawn with from now on.
+    const unsigned gatheredAtlas = font_.texture();
+    if (fontReady_) font_.Commit();
+    const unsigned atlas = font_.texture();
     BindVertexArray(uiVao_);
     BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(),
+               GL_STREAM_DRAW);
     ActiveTexture(GL_TEXTURE0);
     unsigned texture = 0;
     int mode = -1;
     for (const UiBatch& b : uiQuads_.batches()) {
-        if (b.texture != texture || mode < 0) BindTexture(GL_TEXTURE_2D, texture = b.texture);
+        const unsigned t = b.texture == gatheredAtlas ? atlas : b.texture;
+        if (t != texture || mode < 0) BindTexture(GL_TEXTURE_2D, texture = t);
         if (b.mode != mode) Uniform1i(ui_.Uniform("uMode"), mode = b.mode);
         DrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
@@ -564,7 +577,8 @@ void GlRenderer::DrawCanvases(Engine& engine, bool behind) {
     for (size_t i = 1; i < roots_.size(); ++i) {
         Canvas* c = roots_[i];
         size_t j = i;
-        for (; j > 0 && c->EffectiveSortingOrder() < roots_[j - 1]->EffectiveSortingOrder(); --j) roots_[j] = roots_[j - 1];
+        for (; j > 0 && c->EffectiveSortingOrder() < roots_[j - 1]->EffectiveSortingOrder(); --j)
+            roots_[j] = roots_[j - 1];
         roots_[j] = c;
     }
     const Application& app = engine.application();
@@ -597,7 +611,8 @@ void GlRenderer::GatherCanvasTree(Engine& engine, SceneObject& o, const Canvas& 
         else if (auto* text = dynamic_cast<Text*>(comp.get()); text && text->IsActiveAndEnabled())
             AddText(engine, *text);
     }
-    for (size_t i = 0; i < o.children().size(); ++i) GatherCanvasTree(engine, *o.children()[i], root);
+    for (size_t i = 0; i < o.children().size(); ++i)
+        GatherCanvasTree(engine, *o.children()[i], root);
 }
 
 void GlRenderer::AddImage(Engine& engine, Image& img) {
@@ -629,7 +644,8 @@ int GlRenderer::FontFace(Resources* resources, const std::string& fontPath) {
     int face = -1;
     auto asset = resources ? resources->LoadSettings<FontAsset>(fontPath) : nullptr;
     if (!asset)
-        Log::Warning("font \"" + fontPath + "\" is not a font resource; its labels use the default font");
+        Log::Warning("font \"" + fontPath +
+                     "\" is not a font resource; its labels use the default font");
     else
         face = font_.AddFace(asset->file);
     fontFaces_.emplace(fontPath, face);
@@ -653,7 +669,9 @@ void GlRenderer::AddText(Engine& engine, Text& text) {
 
 void GlRenderer::ForgetUndrawnLabels() {
     if (frame_ % LABEL_KEEP_FRAMES != 0) return;
-    std::erase_if(labels_, [&](const auto& entry) { return frame_ - entry.second.lastDrawn > LABEL_KEEP_FRAMES; });
+    std::erase_if(labels_, [&](const auto& entry) {
+        return frame_ - entry.second.lastDrawn > LABEL_KEEP_FRAMES;
+    });
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) const {

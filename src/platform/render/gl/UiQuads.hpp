@@ -35,7 +35,8 @@ public:
     bool empty() const { return vertices_.empty(); }
 
     // The six vertices of a quad's two triangles, in the order they are drawn.
-    static void Triangulate(const UiVertex (&corners)[4], const Color& color, std::vector<UiVertex>& out);
+    static void Triangulate(const UiVertex (&corners)[4], const Color& color,
+                            std::vector<UiVertex>& out);
 
 private:
     void Extend(unsigned texture, int mode, int added);

@@ -408,3 +408,25 @@ TEST_F(GlCanvasBatchTest, ASteadyFrameIsDrawnWithoutAllocating) {
 }
 
 }  // namespace mf
+
+namespace mf {
+
+// New glyphs go into the atlas texture the frame before did not draw with; that one must get
+// every glyph added since it was last written, not only the newest.
+TEST_F(GlCanvasBatchTest, GlyphsAddedOverFramesAreAllInTheTextureDrawnWith) {
+    SceneObject* canvas = Canvas();
+    Text* label = Label(canvas, "Label", {0, 0}, {1080, 1920}, "");
+    label->fontSize = 160;
+    for (const char* text : {"Fen", "Marrow", "Fen Marrowz"}) {
+        label->text = text;
+        StepFrames(1);
+    }
+    const auto drawn = Picture();
+    EXPECT_GT(Count(drawn, 0, W, 0, H, {255, 255, 255}), 300);
+    renderer->Release();
+    ASSERT_TRUE(renderer->Init());
+    StepFrames(1);
+    EXPECT_TRUE(Picture() == drawn) << "the same as drawn from a fresh atlas";
+}
+
+}  // namespace mf

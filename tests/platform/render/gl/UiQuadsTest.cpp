@@ -1,11 +1,13 @@
-#include "platform/render/gl/UiQuads.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/render/gl/UiQuads.hpp"
 
 namespace mf::gl {
 
 namespace {
-UiVertex Corner(float x, float y) { return {x, y, x / 10, y / 10, 0, 0, 0, 0}; }
+UiVertex Corner(float x, float y) {
+    return {x, y, x / 10, y / 10, 0, 0, 0, 0};
+}
 }  // namespace
 
 TEST(UiQuadsTest, AQuadIsTwoTrianglesInItsOwnColour) {
@@ -38,8 +40,8 @@ TEST(UiQuadsTest, NeighboursWithTheSameTextureAndModeShareARunAndTheOrderIsKept)
     std::vector<UiVertex> label(12, Corner(5, 5));
     quads.Append(label, 1, 1);
     quads.Append({}, 3, 0);  // nothing to draw: no run
-    const std::vector<UiBatch> expected = {{1, 1, 0, 12}, {2, 0, 12, 6}, {1, 1, 18, 6}, {1, 0, 24, 12},
-                                           {1, 1, 36, 18}};
+    const std::vector<UiBatch> expected = {
+        {1, 1, 0, 12}, {2, 0, 12, 6}, {1, 1, 18, 6}, {1, 0, 24, 12}, {1, 1, 36, 18}};
     ASSERT_EQ(quads.batches().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const UiBatch& b = quads.batches()[i];
