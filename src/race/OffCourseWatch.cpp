@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -78,21 +79,46 @@ void OffCourseWatch::Update() {
     // A racer that has finished (its component gone at a goal) is no longer in the race.
     if (ended_ || !racer || !racer->IsActiveAndEnabled() || racer->IsDestroyPending()) return;
     const mf::Vector3 at = transform().position();
+    if (RestsAfterItsWin(racer, at)) {
+        EndRace("came to rest outside every cup at ");
+        return;
+    }
     if (!OnCourse(at)) ReadCourse();
     if (OnCourse(at)) {
         offSeconds_ = 0;
         return;
     }
     offSeconds_ += time().deltaTime;
-    if (offSeconds_ >= OFF_COURSE_SECONDS) EndRace();
+    if (offSeconds_ >= OFF_COURSE_SECONDS) EndRace("left the course at ");
 }
 
-void OffCourseWatch::EndRace() {
+bool OffCourseWatch::WonAtJumpGoal(const PlayerObj* racer) {
+    // The jump goal removes the rival's component; the level is not lost.
+    RaceOutcomes* outcomes = RaceOutcomes::Of(*this);
+    return hadRival_ && racer && !racer->enemy() && outcomes && !outcomes->lost();
+}
+
+bool OffCourseWatch::RestsAfterItsWin(const PlayerObj* racer, mf::Vector3 at) {
+    if (racer->inCup() || !WonAtJumpGoal(racer)) {
+        restSeconds_ = 0;
+        restAt_ = at;
+        return false;
+    }
+    if ((at - restAt_).Magnitude() >= REST_DISTANCE) {
+        restAt_ = at;
+        restSeconds_ = 0;
+        return false;
+    }
+    restSeconds_ += time().deltaTime;
+    return restSeconds_ >= REST_SECONDS;
+}
+
+void OffCourseWatch::EndRace(const char* where) {
     ended_ = true;
     RaceOutcomes* outcomes = RaceOutcomes::Of(*this);
     PlayerObj* racer = GetComponent<PlayerObj>();
-    const bool won = hadRival_ && racer && !racer->enemy() && outcomes && !outcomes->lost();
-    mf::Log::Warning("OffCourseWatch: the racer left the course at " + Where(transform().position()) +
+    const bool won = WonAtJumpGoal(racer);
+    mf::Log::Warning(std::string("OffCourseWatch: the racer ") + where + Where(transform().position()) +
                      (won ? " after its win; the level ends as won" : "; the level ends as lost"));
     if (!outcomes) return;
     if (!won) outcomes->LevelLose();

@@ -51,6 +51,8 @@ public:
     // still flies or rolls (the letter keys have slid away).
     bool raceRun() const { return _levelComplete || launched_; }
     bool launched() const { return launched_; }
+    // A goal-game cup has taken the racer: its payout and the level's end are on their way.
+    bool inCup() const { return _levelComplete; }
     float inWaterBeforeDrag() const { return _inWaterBeforeDrag; }
     const std::vector<mf::Ref<mf::SceneObject>>& alphabetList() const { return _alphabetList; }
     EnemyObj* enemy() const;

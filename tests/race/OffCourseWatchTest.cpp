@@ -87,6 +87,20 @@ TEST_F(OffCourseWatchTest, AWinAtTheJumpGoalIsKeptWhenTheRacerComesDownOffTheFie
     EXPECT_FALSE(gameManager->lose);
 }
 
+TEST_F(OffCourseWatchTest, AWinnerThatComesToRestOutsideEveryCupEndsItsLevelAsWon) {
+    // At rest on the course with the rival still racing: only the goals end this race.
+    body->SetIsKinematic(true);
+    StepSeconds(OffCourseWatch::REST_SECONDS + 1);
+    EXPECT_FALSE(Ended());
+    // After a jump goal's win (the rival's component gone), a racer wedged beside the cups.
+    scene().Destroy(enemy);
+    StepSeconds(OffCourseWatch::REST_SECONDS - 0.5f);
+    EXPECT_FALSE(Ended()) << "a winner may still roll into a cup";
+    StepSeconds(1);
+    EXPECT_TRUE(Ended());
+    EXPECT_FALSE(gameManager->lose);
+}
+
 // The soft-lock once found with random taps: on A/Level-02 the racer sank through a pool floor
 // (seed 14, no ads filling so that no skin panel comes between the levels).
 TEST(OffCourseRegression, RandomTapsOnSeed14PlayEveryLevelToItsEnd) {
