@@ -6,6 +6,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/PlayerSet.hpp"
+#include "services/HouseAdLocalization.hpp"
 
 namespace {
 
@@ -72,6 +73,8 @@ mf::SceneObject* PanelPlayer::ChooseSkinAnswer(mf::Engine& engine) {
     return Seen(engine, answer);
 }
 
+std::string PanelPlayer::CloseWord() { return Orbel::Localization::HouseAdLocalization::Texts().close; }
+
 mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
     over = true;
     if (mf::SceneObject* card = Seen(engine, REVIEW_CARD)) {
@@ -84,7 +87,7 @@ mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
     if (Seen(engine, AD_CARD)) {
         mf::SceneObject* label = Seen(engine, AD_CLOSE_LABEL);
         auto* text = label ? label->GetComponent<mf::Text>() : nullptr;
-        return text && text->text == AD_CLOSE_TEXT ? Seen(engine, AD_CLOSE) : nullptr;
+        return text && text->text == CloseWord() ? Seen(engine, AD_CLOSE) : nullptr;
     }
     if (mf::SceneObject* accept = Seen(engine, CONSENT_ACCEPT)) return accept;
     if (Seen(engine, SKIN_PANEL)) return ChooseSkinAnswer(engine);

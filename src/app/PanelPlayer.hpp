@@ -56,10 +56,12 @@ public:
     static constexpr const char* AD_CARD = "HouseAdCanvas/Card";
     static constexpr const char* AD_CLOSE = "HouseAdCanvas/Card/Close";
     static constexpr const char* AD_CLOSE_LABEL = "HouseAdCanvas/Card/Close/Label";
-    static constexpr const char* AD_CLOSE_TEXT = "Close";
     static constexpr const char* REVIEW_CARD = "ReviewCanvas/Card";
     static constexpr const char* REVIEW_STARS = "ReviewCanvas/Card/Star5";
     static constexpr const char* REVIEW_LATER = "ReviewCanvas/Card/NotNow";
+    // What the ad card's button reads once the ad may be closed, in the player's language (before
+    // that it counts down, or reads the skip word on a rewarded card).
+    static std::string CloseWord();
     static constexpr const char* LEVEL_COMPLETE = "Main Canvas/LevelCompletePanel";
     static constexpr const char* LEVEL_FAILED = "Main Canvas/LevelFailedPanel";
     static constexpr float CLAIM_SHARE = 0.5f;

@@ -131,6 +131,15 @@ TEST_F(EndToEndTest, AnAdWhoseEndIsNeverReportedIsAbandonedAndTheGameGoesOn) {
     EXPECT_TRUE(run.LogHas("AdManager: OnTimeout state=PlayingInterstitial"));
 }
 
+TEST_F(EndToEndTest, TheBotClosesTheAdCardsAndPlaysOnInEveryLanguage) {
+    // The card's button reads the close word of the player's language once the ad may be closed.
+    for (const char* language : {"en", "ja", "zh"}) {
+        ASSERT_EQ(run.Run(400, {"--autoplay", "--language", language}, language), 0) << language;
+        EXPECT_GE(run.Rows("level_complete").size(), 7u) << language << "\n" << run.Log();
+        EXPECT_FALSE(run.LogHas("it is abandoned")) << language;
+    }
+}
+
 TEST_F(EndToEndTest, ALostLevelIsPlayedAgain) {
     // A player who keeps the letter O, which water slows hardest, loses to the rival.
     auto script = root / "o.txt";

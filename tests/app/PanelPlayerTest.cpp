@@ -46,7 +46,7 @@ TEST_F(PanelPlayerTest, ARewardedCardIsClosedOnlyOnceItReadsClose) {
     Play(player, 3);
     EXPECT_TRUE(clicked.empty()) << "skipping would forfeit the reward";
     EXPECT_EQ(PanelPlayer::ScreenName(engine), "ad card");
-    label->text = PanelPlayer::AD_CLOSE_TEXT;
+    label->text = PanelPlayer::CloseWord();
     Play(player, 1);
     EXPECT_EQ(clicked, (std::vector<std::string>{"Close"}));
     EXPECT_EQ(player.counts().adCloses, 1);
