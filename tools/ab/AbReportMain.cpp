@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "AbReport.hpp"
 #include "ReportChart.hpp"
 #include "InstallMetric.hpp"
 #include "MetricSql.hpp"
+#include "platform/core/NumberText.hpp"
 
 namespace {
 
@@ -64,10 +66,10 @@ int main(int argc, char** argv) {
             else if (arg == "--metric") metricName = v;
             else if (arg == "--chart") chart = v;
             else {
-                char* end = nullptr;
-                confidence = std::strtod(v, &end);
-                if (end == v || *end || !(confidence > 0 && confidence < 100))
+                const std::optional<double> percent = mf::ParseNumberText(std::string_view(v), 0.0, 100.0);
+                if (!percent || *percent == 0 || *percent == 100)
                     return Fail("--confidence takes a percentage between 0 and 100, not '" + std::string(v) + "'");
+                confidence = *percent;
             }
         } else if (!arg.empty() && arg[0] == '-') {
             Usage(stderr);

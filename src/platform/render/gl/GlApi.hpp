@@ -46,4 +46,8 @@ MF_GL_FUNCTIONS(MF_GL_DECLARE)
 // Loads every function; false (with the missing one in the log) when the context lacks one.
 bool Load();
 
+// Binds `texture` and fills it with w x h tightly packed pixels of `format` (unsigned bytes),
+// sampled linearly and clamped at the edges.
+void UploadTexture(GLuint texture, GLint internalFormat, int w, int h, GLenum format, const void* pixels);
+
 }  // namespace mf::gl

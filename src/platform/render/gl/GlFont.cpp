@@ -70,14 +70,7 @@ bool GlFont::Load() {
     Reset();
     GenTextures(TEXTURES, textures_);
     for (int i = 0; i < TEXTURES; ++i) {
-        BindTexture(GL_TEXTURE_2D, textures_[i]);
-        PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
-                   pixels_.data());
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        UploadTexture(textures_[i], GL_R8, ATLAS_SIZE, ATLAS_SIZE, GL_RED, pixels_.data());
         dirtyFrom_[i] = dirtyTo_[i] = 0;
     }
     current_ = 0;

@@ -545,14 +545,7 @@ const GlRenderer::Texture* GlRenderer::SpriteTexture(Resources* resources,
                             flipped.data() + static_cast<size_t>(y) * w * 4);
             stbi_image_free(px);
             GenTextures(1, &t.id);
-            BindTexture(GL_TEXTURE_2D, t.id);
-            PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       flipped.data());
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            UploadTexture(t.id, GL_RGBA8, w, h, GL_RGBA, flipped.data());
             t.width = w;
             t.height = h;
         }
