@@ -11,6 +11,7 @@
 // scene's structure (which every activation, new object, new parent or new component makes), or
 // editor data read into a rectangle, or a call of MarkDirty, the next pass lays out everything.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/EngineModule.hpp"
@@ -37,6 +38,12 @@ public:
     void OnLateFrame(Engine&) override { LayoutAll(); }
 
 private:
+    // An active object below a canvas, in the order a walk from the top meets them.
+    struct Node {
+        Transform* transform;
+        RectTransform* rect;  // null for an object without one
+        uint32_t end;         // one past the last node below it
+    };
     struct Laid {
         Ref<Canvas> canvas;
         // The latest transform stamp when the canvas was last laid out: nothing below it that
@@ -44,13 +51,19 @@ private:
         uint64_t since = 0;
         RectTransform::Frame frame;
         bool valid = false;
-        bool root = false;      // whether it is a root canvas, as of the structure version
-        uint64_t rootAt = 0;    // rootAt (0: not known yet)
+        bool root = false;    // whether it is a root canvas, as of the structure version
+        uint64_t rootAt = 0;  // rootAt (0: not known yet)
+        // The active objects below it, as of structure version nodesAt: which objects are
+        // active, where they hang and what components they have change only with the structure.
+        std::unique_ptr<std::vector<Node>> nodes;
+        uint64_t nodesAt = 0;
     };
-    // Lays out `object` and what is below it in `parent`; `parentMoved` when that frame is not
-    // the one the last pass over the canvas gave, `since` that pass's Laid::since.
-    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool parentMoved, uint64_t since,
-                           bool full);
+    static void ListTree(SceneObject& object, std::vector<Node>& nodes);
+    // Lays out the nodes from `first` to `end` (siblings and what is below them) in `parent`;
+    // `parentMoved` when that frame is not the one the last pass over the canvas gave, `since`
+    // that pass's Laid::since.
+    static void LayoutNodes(const std::vector<Node>& nodes, uint32_t first, uint32_t end,
+                            const RectTransform::Frame& parent, bool parentMoved, uint64_t since, bool full);
 
     Engine* engine_;
     std::vector<Laid> canvases_;
