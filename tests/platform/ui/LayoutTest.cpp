@@ -163,6 +163,35 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
     }
 }
 
+// A canvas hung under another draws and sorts with it; taken out again it is a root canvas over
+// the screen at the next frame.
+TEST_F(LayoutTest, ACanvasIsARootCanvasWhileNoCanvasIsAboveIt) {
+    Canvas* outer = MakeCanvas("Outer", 1);
+    Canvas* inner = MakeCanvas("Inner", 5);
+    RectTransform* fill = MakeRect(&inner->gameObject(), "Fill", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    StepFrames(1);
+    EXPECT_TRUE(inner->isRootCanvas());
+    ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen");
+
+    inner->transform().SetParent(&outer->transform());
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->EffectiveSortingOrder(), 1);
+    inner->transform().SetParent(nullptr);
+    EXPECT_TRUE(inner->isRootCanvas());
+    EXPECT_EQ(inner->EffectiveSortingOrder(), 5);
+
+    // A canvas put on the object above it, rather than a move.
+    SceneObject* holder = scene().CreateObject("Holder");
+    inner->transform().SetParent(&holder->transform());
+    EXPECT_TRUE(inner->isRootCanvas());
+    holder->AddComponent<Canvas>();
+    EXPECT_FALSE(inner->isRootCanvas());
+
+    inner->transform().SetParent(nullptr);
+    StepFrames(1);
+    ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen again");
+}
+
 TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
     Canvas* canvas = MakeCanvas("Canvas");
     RectTransform* a = MakeRect(&canvas->gameObject(), "A", {0, 0}, {0, 0}, {.5f, .5f}, {100, 100}, {10, 10});
