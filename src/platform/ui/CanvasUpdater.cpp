@@ -29,9 +29,10 @@ void CanvasUpdater::Unregister(Canvas& canvas) {
 
 void CanvasUpdater::LayoutAll() {
     const uint64_t structure = engine_->scene().structureVersion();
-    const bool full = dirty_ || structure != structure_ || RectTransform::dataReads() != dataReads_;
+    const bool restructured = structure != structure_;
+    const bool full = dirty_ || RectTransform::dataReads() != dataReads_;
     // A canvas goes only with a change of the structure: the list is pruned on those passes.
-    if (full) std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
+    if (restructured || full) std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
     dirty_ = false;
     structure_ = structure;
     dataReads_ = RectTransform::dataReads();
@@ -41,26 +42,35 @@ void CanvasUpdater::LayoutAll() {
         Laid& laid = canvases_[i];
         Canvas* c = laid.canvas.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
+        bool relisted = false;  // what is below it, or whether it is a root canvas, changed
         if (laid.rootAt != structure) {
-            laid.root = c->isRootCanvas();
+            const bool root = c->isRootCanvas();
+            relisted = laid.rootAt == 0 || root != laid.root;
+            laid.root = root;
             laid.rootAt = structure;
         }
         if (!laid.root) continue;
         const RectTransform::Frame frame{c->RefreshRootOver(area), {0.5f, 0.5f}};  // as CanvasFrame
-        Transform& t = c->transform();
-        const bool moved = full || !laid.valid || !(laid.frame == frame);
-        const uint64_t since = laid.since;
-        if (!moved && t.subtreeChangeStamp() <= since) continue;
+        // A change of the structure elsewhere (a label shown on another canvas) leaves this one
+        // as it was when its list of objects reads the same.
         if (!laid.nodes || laid.nodesAt != structure) {
-            if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
-            laid.nodes->clear();
-            for (const auto& child : c->gameObject().children()) ListTree(*child, *laid.nodes);
+            listing_.clear();
+            for (const auto& child : c->gameObject().children()) ListTree(*child, listing_);
+            if (!laid.nodes || *laid.nodes != listing_) {
+                if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
+                laid.nodes->swap(listing_);
+                relisted = true;
+            }
             laid.nodesAt = structure;
         }
+        const bool all = full || relisted;
+        const bool moved = all || !laid.valid || !(laid.frame == frame);
+        const uint64_t since = laid.since;
+        if (!moved && c->transform().subtreeChangeStamp() <= since) continue;
         // The walk calls nothing that could change the list of canvases; the nodes stay put
         // even so.
         const std::vector<Node>& nodes = *laid.nodes;
-        LayoutNodes(nodes, 0, static_cast<uint32_t>(nodes.size()), frame, moved, since, full);
+        LayoutNodes(nodes, 0, static_cast<uint32_t>(nodes.size()), frame, moved, since, all);
         if (i < canvases_.size() && canvases_[i].canvas.Get() == c) {
             Laid& done = canvases_[i];
             done.since = Transform::LatestStamp();

@@ -2,14 +2,16 @@
 // Keeps the layout of every active canvas current at the two points of the frame where it is
 // read: before input (hit tests, clicks) and after the game's updates and tweens (drawing).
 // Queries on a RectTransform lay out its own chain on demand, so the passes exist for code that
-// reads plain Transform positions of user-interface objects. Inactive objects under an active
-// canvas are laid out too: templates kept hidden on a canvas are cloned at their placement.
+// reads plain Transform positions of user-interface objects. Inactive objects wait: a read of
+// their placement syncs it on the spot (templates kept hidden on a canvas are cloned at their
+// placement), and the first pass after they show lays them out.
 // A pass leaves alone every rectangle whose subtree was not written since the last pass and
 // whose parent frame is the same (RectTransform::LaidOutIn), so a still canvas costs one check;
 // below a rectangle whose frame did not move, a child whose subtree was not written since that
 // canvas was last laid out is passed over on its transform's stamp alone. After a change of the
-// scene's structure (which every activation, new object, new parent or new component makes), or
-// editor data read into a rectangle, or a call of MarkDirty, the next pass lays out everything.
+// scene's structure (which every activation, new object, new parent or new component makes) a
+// canvas's list of active objects is made again, and a canvas whose list changed is laid out in
+// full; after editor data read into a rectangle, or a call of MarkDirty, everything is.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +45,7 @@ private:
         Transform* transform;
         RectTransform* rect;  // null for an object without one
         uint32_t end;         // one past the last node below it
+        bool operator==(const Node&) const = default;
     };
     struct Laid {
         Ref<Canvas> canvas;
@@ -67,7 +70,8 @@ private:
 
     Engine* engine_;
     std::vector<Laid> canvases_;
-    uint64_t structure_ = 0;  // the scene's structure version at the last pass
+    std::vector<Node> listing_;  // a canvas's list made again, to compare with the one it has
+    uint64_t structure_ = 0;     // the scene's structure version at the last pass
     uint64_t dataReads_ = 0;
     bool dirty_ = true;
 };

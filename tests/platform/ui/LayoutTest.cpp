@@ -127,6 +127,9 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
     RectTransform* badge = MakeRect(&panel->gameObject(), "Badge", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
     SceneObject* group = scene().CreateObject("Group", &badge->gameObject());  // no rectangle of its own
     RectTransform* dot = MakeRect(group, "Dot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {3, 4}, {2, 2});
+    Canvas* other = MakeCanvas("Other", 1);
+    SceneObject* otherLabel = &MakeRect(&other->gameObject(), "Label", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {9, 9})->gameObject();
+    otherLabel->SetActive(false);
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -148,6 +151,10 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
         {"the canvas keeps one pixel a unit", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; },
          {30, 490, 0}},
         {"the canvas's pixels a unit are set", [&] { canvas->scaleFactor = 2; }, {60, 980, 0}},
+        {"another canvas shows a label as the panel shrinks", [&] {
+             otherLabel->SetActive(true);
+             panel->SetSizeDelta({0, 300});
+         }, {60, 780, 0}},
     };
     for (const Change& c : changes) {
         StepFrames(3);  // a canvas standing still
