@@ -20,8 +20,10 @@ namespace {
 
 // The level's jump goal, the object carrying GoalAB; null when the level has none.
 mf::SceneObject* FindJumpGoal(const mf::Scene& scene) {
+    // The first in the scene's order, found without a list of them all: the scene is searched
+    // while the level has no jump goal.
     for (const auto& root : scene.roots())
-        for (GoalAB* goal : root->GetComponentsInChildren<GoalAB>()) return &goal->gameObject();
+        if (GoalAB* goal = root->GetComponentInChildren<GoalAB>()) return &goal->gameObject();
     return nullptr;
 }
 
