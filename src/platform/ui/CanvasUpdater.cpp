@@ -58,7 +58,7 @@ void CanvasUpdater::LayoutAll() {
             for (const auto& child : c->gameObject().children()) ListTree(*child, listing_);
             if (!laid.nodes || *laid.nodes != listing_) {
                 if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
-                laid.nodes->swap(listing_);
+                *laid.nodes = listing_;  // both keep their room: no allocation once grown
                 relisted = true;
             }
             laid.nodesAt = structure;
