@@ -469,9 +469,12 @@ void Physics::SyncBody(PhysicsActor& a) {
     RigidBody& body = *a.body;
     Transform& t = body.transform();
     bool moved = a.placement.Refresh(t, nullptr);
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    const bool membersStill = a.membersLooked != 0 && structure != 0 && structure == a.membersStructure &&
+                              t.subtreeChangeStamp() <= a.membersLooked;
     for (auto& m : a.members) {
         if (!m.collider) continue;
-        if (m.placement.Refresh(m.collider->transform(), &t)) {
+        if (!membersStill && m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
             // Moved under another body (or out of this one): it changes hands at the next step.
             if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
@@ -484,6 +487,8 @@ void Physics::SyncBody(PhysicsActor& a) {
         RebuildCompound(a);
         moved = true;
     }
+    a.membersLooked = Transform::LatestStamp();
+    a.membersStructure = structure;
     bool placing = !a.inWorld;
     if (!moved && !placing) return;
     btRigidBody* rb = a.rigid();
@@ -659,8 +664,13 @@ void Physics::WriteBack() {
             a.placement.Invalidate();
             continue;
         }
-        b->transform().SetPositionAndRotation(p, q);
-        a.placement.Refresh(b->transform(), nullptr);
+        Transform& t = b->transform();
+        // The members were looked at in this step's Prepare; if nothing below the body was written
+        // since, they are still as recorded once the body itself is written.
+        const bool membersStill = t.subtreeChangeStamp() <= a.membersLooked;
+        t.SetPositionAndRotation(p, q);
+        if (membersStill) a.membersLooked = t.subtreeChangeStamp();
+        a.placement.Refresh(t, nullptr);
         world_->updateSingleAabb(a.rigid());
     }
     // Triggers carried by bodies follow them before the overlaps are tested.
