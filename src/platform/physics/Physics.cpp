@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
@@ -26,6 +27,7 @@ namespace cf = collision_filter;
 namespace {
 
 constexpr float MIN_MASS = 1e-7f;
+static_assert(std::is_same_v<btScalar, float>, "Physics.hpp keeps single-precision scratch lists");
 
 // Where a kinematic body is going this step; Bullet derives the body's velocity from it.
 struct KinematicTarget : btMotionState {
@@ -515,8 +517,12 @@ void Physics::RebuildCompound(PhysicsActor& a) {
 
     // Only for the centre of mass: no tree of the children's boxes.
     btCompoundShape placed(false, static_cast<int>(a.members.size()));
-    std::vector<std::unique_ptr<btCollisionShape>> children;
-    std::vector<btScalar> masses;
+    // Scratch lists kept between rebuilds, so that a body reshaped at every step of a tween
+    // makes no list for them.
+    std::vector<std::unique_ptr<btCollisionShape>>& children = rebuiltShapes_;
+    std::vector<btScalar>& masses = rebuiltMasses_;
+    children.clear();
+    masses.clear();
     children.reserve(a.members.size());
     masses.reserve(a.members.size());
     float totalVolume = 0;
@@ -560,7 +566,8 @@ void Physics::RebuildCompound(PhysicsActor& a) {
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(rb->getBroadphaseHandle(), dispatcher_.get());
     }
     a.shape = std::move(compound);
-    a.childShapes = std::move(children);
+    a.childShapes.swap(children);
+    children.clear();  // the old compound's shapes, which nothing uses any more
     if (!body.isKinematic_) rb->setMassProps(body.mass_, a.unitInertia * body.mass_);
     const PhysicsMaterial material = a.members.empty() ? PhysicsMaterial{} : a.members.front().collider->material();
     rb->setFriction(material.friction);
