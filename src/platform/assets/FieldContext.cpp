@@ -31,6 +31,15 @@ void ReadContext::Push(std::string_view step) {
     }
 }
 
+void ReadContext::Restart(std::string_view file, const IdScope* scope, std::string_view base) {
+    file_.assign(file);
+    scope_ = scope;
+    pointer_.assign(base);
+    marks_.clear();
+    errors_.clear();
+    ignoreUnknownMembers_ = false;
+}
+
 void ReadContext::Pop() {
     pointer_.resize(marks_.back());
     marks_.pop_back();
