@@ -31,8 +31,7 @@ void ReadContext::Push(std::string_view step) {
     }
 }
 
-void ReadContext::Restart(std::string_view file, const IdScope* scope, std::string_view base) {
-    file_.assign(file);
+void ReadContext::Restart(const IdScope* scope, std::string_view base) {
     scope_ = scope;
     pointer_.assign(base);
     marks_.clear();

@@ -32,6 +32,8 @@ public:
 
     Node PrepareNode(const Json& json, const std::string& pointer, int depth);
 
+    size_t fieldLists = 0;  // "fields" members met so far
+
 private:
     AssetError Error(const std::string& pointer, std::string message) const {
         return {file_, pointer, std::move(message)};
@@ -39,9 +41,9 @@ private:
     PreparedTemplate::Placement PreparePlacement(const Json& json,
                                                  const std::string& pointer) const;
     void PrepareId(const Json& json, Node& node) const;
-    void PrepareComponents(const Json& list, const std::string& pointer, Node& node) const;
-    void PrepareOverrides(const Json& list, const std::string& pointer, Node& node) const;
-    PreparedTemplate::Fields PrepareFields(const Json& component, const std::string& at) const;
+    void PrepareComponents(const Json& list, const std::string& pointer, Node& node);
+    void PrepareOverrides(const Json& list, const std::string& pointer, Node& node);
+    PreparedTemplate::Fields PrepareFields(const Json& component, const std::string& at);
 
     const std::string& file_;
 };
@@ -83,16 +85,16 @@ void Preparer::PrepareId(const Json& json, Node& node) const {
     node.id = id.get<std::string>();
 }
 
-PreparedTemplate::Fields Preparer::PrepareFields(const Json& component,
-                                                 const std::string& at) const {
+PreparedTemplate::Fields Preparer::PrepareFields(const Json& component, const std::string& at) {
     PreparedTemplate::Fields out;
     if (!component.contains("fields")) return out;
     out.json = &component["fields"];
+    ++fieldLists;
     out.pointer = Join(at, "fields");
     return out;
 }
 
-void Preparer::PrepareComponents(const Json& list, const std::string& pointer, Node& node) const {
+void Preparer::PrepareComponents(const Json& list, const std::string& pointer, Node& node) {
     if (!list.is_array()) {
         node.componentsError =
             Error(pointer, "expected a list of components, got " + JsonKind(list));
@@ -124,7 +126,7 @@ void Preparer::PrepareComponents(const Json& list, const std::string& pointer, N
     }
 }
 
-void Preparer::PrepareOverrides(const Json& list, const std::string& pointer, Node& node) const {
+void Preparer::PrepareOverrides(const Json& list, const std::string& pointer, Node& node) {
     if (!list.is_array()) {
         node.overridesError = Error(pointer, "expected a list of overrides, got " + JsonKind(list));
         return;
@@ -246,6 +248,7 @@ std::unique_ptr<const PreparedTemplate> PreparedTemplate::Prepare(const Template
     Preparer preparer(t.file);
     if (!t.IsScene()) {
         out->root = preparer.PrepareNode(t.doc, "", 0);
+        out->fieldLists = preparer.fieldLists;
         return out;
     }
     const Json& list = t.doc["roots"];
@@ -253,6 +256,7 @@ std::unique_ptr<const PreparedTemplate> PreparedTemplate::Prepare(const Template
     out->roots.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i)
         out->roots.push_back(preparer.PrepareNode(list[i], "/roots/" + std::to_string(i), 0));
+    out->fieldLists = preparer.fieldLists;
     return out;
 }
 

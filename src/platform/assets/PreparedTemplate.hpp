@@ -97,6 +97,8 @@ public:
 
     Node root;
     std::vector<Node> roots;
+    size_t fieldLists =
+        0;  // components and overrides with "fields", not counting nested templates'
 };
 
 }  // namespace mf

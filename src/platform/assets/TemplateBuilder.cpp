@@ -28,6 +28,7 @@ void TemplateBuilder::LogErrors() const {
 }
 
 SceneObject* TemplateBuilder::BuildRoot(const Template& t, const Node& node, SceneObject* parent) {
+    pending_.reserve(pending_.size() + t.Prepared().fieldLists);
     nesting_.push_back(t.path);
     SceneObject* o = BuildNode(node, t.file, parent, rootScope());
     nesting_.pop_back();
@@ -180,8 +181,10 @@ bool TemplateBuilder::ReadFields() {
     Resources* resources = engine_.FindModule<Resources>();
     // One context for every list: it keeps its buffers from one component to the next.
     ReadContext ctx("", resources, nullptr);
+    const std::string* file = nullptr;
     for (const auto& p : pending_) {
-        ctx.Restart(*p.file, p.scope, p.fields->pointer);
+        if (p.file != file) ctx.SetFile(*(file = p.file));
+        ctx.Restart(p.scope, p.fields->pointer);
         const Json& fields = *p.fields->json;
         if (!fields.is_object()) {
             ctx.Fail("\"fields\" is an object, got " + JsonKind(fields));
