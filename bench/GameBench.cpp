@@ -5,7 +5,11 @@
 //                         in a fresh game, so that a moment when the machine was busy elsewhere
 //                         does not decide the figure. Beside it: the cost of a race frame and of
 //                         the other frames (panels, loads), and the heap allocations a race frame
-//                         makes once the race is under way
+//                         makes once the race is under way. The data folder is in the
+//                         temporary folder, on disk, so the syncs of every save are in the figure
+//   BM_ShippedLevelsDataInMemory  the same with the data folder in /dev/shm, a file system held in
+//                         memory: the game's own pace, without the disk's sync waits (which vary
+//                         tenfold from hour to hour on a shared virtual disk)
 //   BM_TwoThousandLevels  the cost of a level over a long run. One game plays 2,000 levels; the
 //                         resident memory and the bytes held through new of its last hundred are
 //                         compared with its first hundred (and the bytes with its second, once
@@ -117,8 +121,8 @@ double CpuSeconds() {
 }
 
 // A game whose bot keeps its progress lines to itself: they are not what is measured.
-std::unique_ptr<bench::HeadlessGame> QuietGame() {
-    auto game = std::make_unique<bench::HeadlessGame>();
+std::unique_ptr<bench::HeadlessGame> QuietGame(const std::filesystem::path& dataParent = {}) {
+    auto game = std::make_unique<bench::HeadlessGame>(1, dataParent);
     if (auto* bot = game->engine().FindModule<AutoPlay>()) bot->output = [](const std::string&) {};
     return game;
 }
@@ -156,7 +160,16 @@ bool Boot(bench::HeadlessGame& game) {
     return !game.stalled();
 }
 
-void BM_ShippedLevels(benchmark::State& state) {
+// A folder on a file system held in memory, where a disk sync costs nothing; empty when this
+// machine has none.
+std::filesystem::path MemoryFolder() {
+    const std::filesystem::path shm = "/dev/shm";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(shm, ec) || ::access(shm.c_str(), W_OK) != 0) return {};
+    return shm;
+}
+
+void PlayShippedLevels(benchmark::State& state, const std::filesystem::path& dataParent) {
     bench::QuietLog quiet;
     for (auto _ : state) {
         double best = 0, played = 0;
@@ -164,7 +177,7 @@ void BM_ShippedLevels(benchmark::State& state) {
         long long raceFrames = 0, otherFrames = 0, steadyFrames = 0, steadyAllocations = 0,
                   allocatingFrames = 0;
         for (int repeat = 0; repeat < REPEATS; ++repeat) {
-            auto game = QuietGame();
+            auto game = QuietGame(dataParent);
             if (!game->ok() || !Boot(*game)) {
                 state.SkipWithError("the game did not start");
                 return;
@@ -213,7 +226,21 @@ void BM_ShippedLevels(benchmark::State& state) {
                                                    static_cast<double>(std::max(1LL, steadyFrames));
     }
 }
+
+// The data folder where the game keeps it, on disk: every save's syncs are waited for.
+void BM_ShippedLevels(benchmark::State& state) { PlayShippedLevels(state, {}); }
 BENCHMARK(BM_ShippedLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same plays with the data folder in memory: the game's own pace, the disk's waits aside.
+void BM_ShippedLevelsDataInMemory(benchmark::State& state) {
+    const std::filesystem::path memory = MemoryFolder();
+    if (memory.empty()) {
+        state.SkipWithError("this machine has no writable /dev/shm");
+        return;
+    }
+    PlayShippedLevels(state, memory);
+}
+BENCHMARK(BM_ShippedLevelsDataInMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What one level cost: wall and CPU seconds, game seconds, and the resident memory after it.
 struct LevelCost {

@@ -24,8 +24,9 @@ constexpr double FRAME = mf::HeadlessHost::FRAME_SECONDS;
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(uint64_t seed = 1) {
-        dir_ = std::filesystem::temp_directory_path() /
+    // The data folder is made in `parent` (the temporary folder when empty).
+    explicit HeadlessGame(uint64_t seed = 1, const std::filesystem::path& parent = {}) {
+        dir_ = (parent.empty() ? std::filesystem::temp_directory_path() : parent) /
                ("marrowfen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::remove_all(dir_);
         mf::HostOptions o;

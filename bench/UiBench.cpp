@@ -1,5 +1,7 @@
-// The user-interface layer under load: a layout pass, a tap (two hit-test queries) and a tick of
-// 1,000 running tweens, over 3 canvases of 600 labelled buttons (1,200 graphics, 1,230 rectangles).
+// The user-interface layer under load: a layout pass, a tap (two hit-test queries), a finger's
+// look at a button before it taps (on a still screen, and with one other rectangle moving between
+// looks) and a tick of 1,000 running tweens, over 3 canvases of 600 labelled buttons (1,200
+// graphics, 1,230 rectangles).
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.hpp"
@@ -11,6 +13,7 @@
 #include "platform/ui/GraphicRaycaster.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/TapCheck.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiModules.hpp"
 using namespace mf;
@@ -59,6 +62,31 @@ static void BM_Tap(benchmark::State& s) {
     for (auto _ : s) ev->Tap({500, 150});
 }
 BENCHMARK(BM_Tap);
+// The look of a player waiting to tap a button: the screen as it was at the last look.
+static void BM_TapCheckStillScreen(benchmark::State& s) {
+    Engine e;
+    AddUiModules(e);
+    Build(e);
+    auto* ev = e.FindModule<EventSystem>();
+    SceneObject& button = *e.scene().roots().back()->children().back()->children().back();
+    for (auto _ : s) benchmark::DoNotOptimize(TapCheck::Of(e, *ev, button).verdict);
+}
+BENCHMARK(BM_TapCheckStillScreen);
+// The same with one rectangle of another canvas moved between two looks (a bar filling up).
+static void BM_TapCheckOneMoving(benchmark::State& s) {
+    Engine e;
+    AddUiModules(e);
+    Build(e);
+    auto* ev = e.FindModule<EventSystem>();
+    SceneObject& button = *e.scene().roots().back()->children().back()->children().back();
+    auto* bar = e.scene().roots().front()->children().front()->children().front()->GetComponent<RectTransform>();
+    float x = 0;
+    for (auto _ : s) {
+        bar->SetAnchoredPosition({x = x > 100 ? 0 : x + 1, 0});
+        benchmark::DoNotOptimize(TapCheck::Of(e, *ev, button).verdict);
+    }
+}
+BENCHMARK(BM_TapCheckOneMoving);
 static void BM_Tweens1000(benchmark::State& s) {
     Engine e;
     e.AddModule<Tweens>();

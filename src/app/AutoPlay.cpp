@@ -61,16 +61,24 @@ bool SameLetter(const std::string& a, const std::string& b) {
            });
 }
 
+bool IsLetterButton(const mf::Button& b, const std::string& letter) {
+    if (auto* key = b.GetComponent<mf::KeyBinding>(); key && key->Matches(letter[0])) return true;
+    for (const auto& call : b.onClick.persistentCalls)
+        if (call.method == "CallUpdateMesh" && std::holds_alternative<std::string>(call.arg) &&
+            SameLetter(std::get<std::string>(call.arg), letter))
+            return true;
+    return false;
+}
+
 // The letter button of the key canvas that a tap on `letter` would hit: the one bound to that
-// keyboard key, or the one whose click hands that letter to the canvas.
-mf::Button* FindLetterButton(const mf::SceneObject& root, const std::string& letter) {
-    for (mf::Button* b : root.GetComponentsInChildren<mf::Button>()) {
-        if (auto* key = b->GetComponent<mf::KeyBinding>(); key && key->Matches(letter[0])) return b;
-        for (const auto& call : b->onClick.persistentCalls)
-            if (call.method == "CallUpdateMesh" && std::holds_alternative<std::string>(call.arg) &&
-                SameLetter(std::get<std::string>(call.arg), letter))
-                return b;
-    }
+// keyboard key, or the one whose click hands that letter to the canvas. The first active one,
+// depth first.
+mf::Button* FindLetterButton(const mf::SceneObject& object, const std::string& letter) {
+    if (!object.activeInHierarchy()) return nullptr;
+    for (const auto& c : object.components())
+        if (auto* b = dynamic_cast<mf::Button*>(c.get()); b && IsLetterButton(*b, letter)) return b;
+    for (const auto& child : object.children())
+        if (mf::Button* b = FindLetterButton(*child, letter)) return b;
     return nullptr;
 }
 

@@ -85,10 +85,16 @@ mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
         return Seen(engine, reviewStars_ ? REVIEW_STARS : REVIEW_LATER);
     }
     if (Seen(engine, AD_CARD)) {
+        // The close word is read once a showing: the card's countdown is compared with it every frame.
+        if (!adCardUp_) {
+            adCardUp_ = true;
+            closeWord_ = CloseWord();
+        }
         mf::SceneObject* label = Seen(engine, AD_CLOSE_LABEL);
         auto* text = label ? label->GetComponent<mf::Text>() : nullptr;
-        return text && text->text == CloseWord() ? Seen(engine, AD_CLOSE) : nullptr;
+        return text && text->text == closeWord_ ? Seen(engine, AD_CLOSE) : nullptr;
     }
+    adCardUp_ = false;
     if (mf::SceneObject* accept = Seen(engine, CONSENT_ACCEPT)) return accept;
     if (Seen(engine, SKIN_PANEL)) return ChooseSkinAnswer(engine);
     skinUp_ = false;

@@ -113,6 +113,8 @@ private:
     bool skinWantsClaim_ = false;       // this showing is to be claimed
     bool skinClaimed_ = false;          // in this showing the claim was tapped
     mf::Ref<mf::SceneObject> rewardLevel_;  // the level whose reward button was tapped
+    bool adCardUp_ = false;             // an ad card is showing
+    std::string closeWord_;             // what its close control reads once it may be tapped
     mf::Ref<mf::SceneObject> reviewCard_;
     bool reviewStars_ = false;
     std::vector<std::pair<const char*, mf::SceneObject*>> seen_;

@@ -24,17 +24,16 @@ GameManager* FindGameManager(mf::Scene& scene) {
     return o ? o->GetComponent<GameManager>() : nullptr;
 }
 
-struct ShownCanvas {
-    int order = 0;
-    std::string text;
-};
-
 // Root canvases under `o` (itself included) that are up; a level instance holds none and is
 // skipped, since it is by far the largest part of the scene.
-void CollectCanvases(mf::SceneObject& o, const mf::SceneObject* skip, std::vector<ShownCanvas>& out) {
+void CollectCanvases(mf::SceneObject& o, const mf::SceneObject* skip, StallWatchdog::ScreenSample& out) {
     if (!o.activeInHierarchy() || &o == skip) return;
     if (auto* canvas = o.GetComponent<mf::Canvas>(); canvas && canvas->IsActiveAndEnabled() && canvas->isRootCanvas()) {
-        std::string text = o.name() + "[";
+        if (out.count == out.canvases.size()) out.canvases.emplace_back();
+        StallWatchdog::ShownCanvas& shown = out.canvases[out.count++];
+        shown.order = canvas->EffectiveSortingOrder();
+        std::string& text = shown.text;
+        text.assign(o.name()).append("[");
         size_t named = 0;
         for (const auto& child : o.children()) {
             if (!child->activeInHierarchy()) continue;
@@ -42,9 +41,10 @@ void CollectCanvases(mf::SceneObject& o, const mf::SceneObject* skip, std::vecto
                 text += ", ...";
                 break;
             }
-            text += (named++ ? ", " : "") + child->name();
+            if (named++) text += ", ";
+            text += child->name();
         }
-        out.push_back({canvas->EffectiveSortingOrder(), text + "]"});
+        text += "]";
         return;
     }
     for (const auto& child : o.children()) CollectCanvases(*child, skip, out);
@@ -90,16 +90,35 @@ std::string Seconds(double s) {
 StallWatchdog::StallWatchdog(Limits limits) : limits_(limits) {}
 
 std::string StallWatchdog::DescribeScreen(const mf::Scene& scene) {
+    ScreenSample sample;
+    DescribeScreen(scene, sample);
+    return sample.text;
+}
+
+void StallWatchdog::DescribeScreen(const mf::Scene& scene, ScreenSample& sample) {
     auto& s = const_cast<mf::Scene&>(scene);
     GameManager* gm = FindGameManager(s);
     const mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
-    std::vector<ShownCanvas> shown;
-    for (const auto& root : scene.roots()) CollectCanvases(*root, level, shown);
-    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.order > b.order; });
-    if (shown.empty()) return "no canvas";
-    std::string text;
-    for (const auto& c : shown) text += (text.empty() ? "" : " | ") + c.text;
-    return text;
+    sample.count = 0;
+    for (const auto& root : scene.roots()) CollectCanvases(*root, level, sample);
+    sample.text.clear();
+    if (sample.count == 0) {
+        sample.text = "no canvas";
+        return;
+    }
+    // Top first; equal orders in the order found (an insertion sort: a handful of canvases).
+    auto& order = sample.topFirst;
+    order.clear();
+    for (size_t i = 0; i < sample.count; ++i) {
+        size_t at = order.size();
+        order.push_back(i);
+        for (; at > 0 && sample.canvases[order[at - 1]].order < sample.canvases[i].order; --at)
+            std::swap(order[at], order[at - 1]);
+    }
+    for (size_t i : order) {
+        if (!sample.text.empty()) sample.text += " | ";
+        sample.text += sample.canvases[i].text;
+    }
 }
 
 void StallWatchdog::OnFrameEnd(mf::Engine& engine) {
@@ -131,9 +150,9 @@ void StallWatchdog::OnFrameEnd(mf::Engine& engine) {
     }
     if (counted_ < nextScreenSample_) return;
     nextScreenSample_ = counted_ + SCREEN_SAMPLE_SECONDS;
-    std::string screen = DescribeScreen(engine.scene());
-    if (screen != screen_) {
-        screen_ = std::move(screen);
+    DescribeScreen(engine.scene(), sample_);
+    if (sample_.text != screen_) {
+        screen_ = sample_.text;
         screenSince_ = counted_;
     } else if (counted_ - screenSince_ > limits_.panelSeconds) {
         Report(engine, Rule::Panel, counted_ - screenSince_);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Ref.hpp"
@@ -78,6 +79,21 @@ public:
     // "SurprisePanel[Panel] | Main Canvas[LevelProgressBar, LevelCompletePanel]".
     static std::string DescribeScreen(const mf::Scene& scene);
 
+    // The root canvases shown: their sorting order and their description, "Main Canvas[...]".
+    struct ShownCanvas {
+        int order = 0;
+        std::string text;
+    };
+    // The lists a description is made in, kept from sample to sample with their room.
+    struct ScreenSample {
+        std::vector<ShownCanvas> canvases;
+        size_t count = 0;
+        std::vector<size_t> topFirst;
+        std::string text;
+    };
+    // DescribeScreen into `sample.text`.
+    static void DescribeScreen(const mf::Scene& scene, ScreenSample& sample);
+
 private:
     void Report(mf::Engine& engine, Rule rule, double seconds);
 
@@ -88,6 +104,7 @@ private:
     double levelSince_ = 0;
     double idleSince_ = 0;         // since when no race has been running
     std::string screen_;
+    ScreenSample sample_;
     double screenSince_ = 0;
     double nextScreenSample_ = 0;
     long long levelsEnded_ = 0;

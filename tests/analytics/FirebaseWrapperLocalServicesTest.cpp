@@ -18,6 +18,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/host/CommandLine.hpp"
+#include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/LocalSdkSetup.hpp"
 #include "platform/storage/Storage.hpp"
 #include "support/TempDir.hpp"
@@ -73,12 +74,15 @@ public:
         mf::LocalSdkSetup::AddLocalRemoteConfig(engine, o);
         probe = engine.scene().CreateObject("Core")->AddComponent<BootProbe>();
     }
-    // As the headless host runs frames: background file writes end with their frame.
+    // As the headless host runs frames: background file writes end with their frame. The analytics
+    // store keeps its own pace; what was logged in these frames is stored once they have run.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine.Frame(1.0 / 60.0);
             storage->writer().Flush();
         }
+        if (auto* analytics = engine.FindModule<mf::AnalyticsService>(); analytics && analytics->sdk())
+            analytics->sdk()->Flush();
     }
     FirebaseWrapper& firebase() { return *probe->firebase; }
 

@@ -21,12 +21,6 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quaternion Quaternion::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return Identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Clamp01(t);
     float d = Dot(a, b);

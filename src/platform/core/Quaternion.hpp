@@ -1,5 +1,7 @@
 #pragma once
 // A unit quaternion for rotations, with Euler angles in degrees applied z, then x, then y.
+#include <cmath>
+
 #include "platform/core/Vector3.hpp"
 
 namespace mf {
@@ -22,7 +24,15 @@ struct Quaternion {
 
     // Angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
-    Quaternion Normalized() const;
+    // Of length one. Most rotations handed in are of unit length already (products of unit
+    // rotations rounded): for those the length rounds to exactly 1 and the quotients would be the
+    // very same numbers, so they are given back as they are.
+    Quaternion Normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return Identity();
+        if (m == 1.0f) return *this;
+        return {x / m, y / m, z / m, w / m};
+    }
 
     Quaternion operator*(const Quaternion& o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
@@ -26,6 +27,7 @@ namespace cf = collision_filter;
 namespace {
 
 constexpr float MIN_MASS = 1e-7f;
+static_assert(std::is_same_v<btScalar, float>, "Physics.hpp keeps single-precision scratch lists");
 
 // Where a kinematic body is going this step; Bullet derives the body's velocity from it.
 struct KinematicTarget : btMotionState {
@@ -469,9 +471,12 @@ void Physics::SyncBody(PhysicsActor& a) {
     RigidBody& body = *a.body;
     Transform& t = body.transform();
     bool moved = a.placement.Refresh(t, nullptr);
+    const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
+    const bool membersStill = a.membersLooked != 0 && structure != 0 && structure == a.membersStructure &&
+                              t.subtreeChangeStamp() <= a.membersLooked;
     for (auto& m : a.members) {
         if (!m.collider) continue;
-        if (m.placement.Refresh(m.collider->transform(), &t)) {
+        if (!membersStill && m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
             // Moved under another body (or out of this one): it changes hands at the next step.
             if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
@@ -484,6 +489,8 @@ void Physics::SyncBody(PhysicsActor& a) {
         RebuildCompound(a);
         moved = true;
     }
+    a.membersLooked = Transform::LatestStamp();
+    a.membersStructure = structure;
     bool placing = !a.inWorld;
     if (!moved && !placing) return;
     btRigidBody* rb = a.rigid();
@@ -510,8 +517,12 @@ void Physics::RebuildCompound(PhysicsActor& a) {
 
     // Only for the centre of mass: no tree of the children's boxes.
     btCompoundShape placed(false, static_cast<int>(a.members.size()));
-    std::vector<std::unique_ptr<btCollisionShape>> children;
-    std::vector<btScalar> masses;
+    // Scratch lists kept between rebuilds, so that a body reshaped at every step of a tween
+    // makes no list for them.
+    std::vector<std::unique_ptr<btCollisionShape>>& children = rebuiltShapes_;
+    std::vector<btScalar>& masses = rebuiltMasses_;
+    children.clear();
+    masses.clear();
     children.reserve(a.members.size());
     masses.reserve(a.members.size());
     float totalVolume = 0;
@@ -555,7 +566,8 @@ void Physics::RebuildCompound(PhysicsActor& a) {
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(rb->getBroadphaseHandle(), dispatcher_.get());
     }
     a.shape = std::move(compound);
-    a.childShapes = std::move(children);
+    a.childShapes.swap(children);
+    children.clear();  // the old compound's shapes, which nothing uses any more
     if (!body.isKinematic_) rb->setMassProps(body.mass_, a.unitInertia * body.mass_);
     const PhysicsMaterial material = a.members.empty() ? PhysicsMaterial{} : a.members.front().collider->material();
     rb->setFriction(material.friction);
@@ -659,8 +671,13 @@ void Physics::WriteBack() {
             a.placement.Invalidate();
             continue;
         }
-        b->transform().SetPositionAndRotation(p, q);
-        a.placement.Refresh(b->transform(), nullptr);
+        Transform& t = b->transform();
+        // The members were looked at in this step's Prepare; if nothing below the body was written
+        // since, they are still as recorded once the body itself is written.
+        const bool membersStill = t.subtreeChangeStamp() <= a.membersLooked;
+        t.SetPositionAndRotation(p, q);
+        if (membersStill) a.membersLooked = t.subtreeChangeStamp();
+        a.placement.Refresh(t, nullptr);
         world_->updateSingleAabb(a.rigid());
     }
     // Triggers carried by bodies follow them before the overlaps are tested.

@@ -50,6 +50,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btCollisionShape;
 
 namespace mf {
 
@@ -150,6 +151,8 @@ private:
     std::vector<ContactDispatcher::Overlap> overlaps_;
     std::vector<ContactDispatcher::Touch> touches_;
     std::vector<std::vector<ContactPoint>> spareContacts_;  // emptied point lists, for reuse
+    std::vector<std::unique_ptr<btCollisionShape>> rebuiltShapes_;  // RebuildCompound's scratch lists
+    std::vector<float> rebuiltMasses_;
     uint64_t nextSerial_ = 1;
     long long stepCount_ = 0;
     bool ownersDirty_ = true;

@@ -48,6 +48,11 @@ struct PhysicsActor {
     Vector3 builtScale{1, 1, 1};                 // body: object scale the compound was built at
     ColliderShape builtShape;                    // static, trigger: the shape in the world
     TransformSnapshot placement;                 // the object's own placement chain
+    // Body: the latest change stamp when the members' placements were last known to be as
+    // recorded, and the scene's structure version then. While nothing in the body's subtree was
+    // written since and no object changed parents, none of them can have moved.
+    uint64_t membersLooked = 0;
+    uint64_t membersStructure = 0;
     bool compoundDirty = true;
     bool inWorld = false;
     Vector3 preStepVelocity;                     // body: for the relative velocity of contacts

@@ -8,7 +8,9 @@
 // in the compound's frame, then each child's box in the world) and each remaining child meets
 // the volume through the same collision algorithm. It differs in what it spends: it stops at
 // the first child that overlaps, and it makes no compound algorithm, only the one child
-// algorithm at a time that it needs.
+// algorithm at a time that it needs. A sphere meeting a sphere or a box needs none: the answer
+// of those algorithms has a closed form (the spheres' own compare; the distance of the sphere's
+// centre from the box's core against the two margins) and is worked out directly.
 #include <btBulletCollisionCommon.h>
 
 namespace mf {

@@ -15,7 +15,15 @@ void ParticleSystem::ForEach(bool withChildren, F f) {
         f(*this);
         return;
     }
-    for (ParticleSystem* p : gameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+    ForEachBelow(gameObject(), f);
+}
+
+template <class F>
+void ParticleSystem::ForEachBelow(SceneObject& object, F& f) {
+    // Active or not, depth first; starting, stopping or clearing makes and moves no objects.
+    for (const auto& c : object.components())
+        if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) f(*p);
+    for (const auto& child : object.children()) ForEachBelow(*child, f);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -68,6 +68,8 @@ public:
 private:
     template <class F>
     void ForEach(bool withChildren, F f);
+    template <class F>
+    static void ForEachBelow(SceneObject& object, F& f);
     void PlaySelf();
     void Emit(int count);
     void Advance(float dt);

@@ -71,7 +71,7 @@ public:
     // A missing value clears the property.
     virtual void SetUserProperty(const std::string& name, const std::optional<std::string>& value) = 0;
 
-    // Blocks until everything logged so far is stored (headless hosts call it every frame).
+    // Blocks until everything logged so far is stored.
     virtual void Flush() {}
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // The analytics SDK of this run on the engine, for the game's analytics front:
 //   engine.AddModule<AnalyticsService>(std::make_unique<LocalAnalyticsSdk>(...));
-// In headless runs it makes the SDK store everything at the end of each frame, so that what is
-// on disk after a frame is the same from run to run.
+// The SDK stores what it is given on a thread of its own, headless or not: no frame waits for
+// its disk syncs. Rows carry the time they were logged at, so seeded runs store the same rows;
+// everything logged is stored before the SDK is destroyed, and Flush() waits for it on demand.
 #include "platform/sdk/AnalyticsSdk.hpp"
 #include "platform/sdk/SdkHolder.hpp"
 
@@ -11,10 +12,6 @@ namespace mf {
 class AnalyticsService final : public SdkHolder<AnalyticsService, AnalyticsSdk> {
 public:
     using SdkHolder::SdkHolder;
-
-    void OnFrameEnd(Engine& engine) override {
-        if (sdk() && engine.application().headless) sdk()->Flush();
-    }
 };
 
 }  // namespace mf

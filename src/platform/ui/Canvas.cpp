@@ -61,19 +61,31 @@ void Canvas::Refresh() {
     if (isRootCanvas()) RefreshRoot();
 }
 
-Vector2 Canvas::RefreshRoot() {
-    const PixelRect area = engine().application().SafeArea();
+Vector2 Canvas::RefreshRoot() { return RefreshRootOver(engine().application().SafeArea()); }
+
+Vector2 Canvas::RefreshRootOver(const PixelRect& area) {
+    // The scale is worked out from the area and the settings alone: the same ones give the same
+    // size, and the canvas is where it was put.
+    if (placed_ && area == placedArea_ && scaleMode == placedMode_ && scaleFactor == placedFactor_ &&
+        referenceResolution == placedReference_ && matchWidthOrHeight == placedMatch_)
+        return placedSize_;
     float s = ScaleOver(area);
     const Vector2 size{static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
-    if (placed_ && area == placedArea_ && s == placedScale_) return size;
-    Transform& t = transform();
-    t.SetPosition({area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f});
-    t.SetRotation(Quaternion::Identity());
-    Vector3 ps = t.parent() ? t.parent()->lossyScale() : Vector3::One();
-    t.SetLocalScale({ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, ps.z != 0 ? s / ps.z : s});
+    if (!placed_ || area != placedArea_ || s != placedScale_) {
+        Transform& t = transform();
+        t.SetPosition({area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f});
+        t.SetRotation(Quaternion::Identity());
+        Vector3 ps = t.parent() ? t.parent()->lossyScale() : Vector3::One();
+        t.SetLocalScale({ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, ps.z != 0 ? s / ps.z : s});
+    }
     placed_ = true;
     placedArea_ = area;
     placedScale_ = s;
+    placedMode_ = scaleMode;
+    placedFactor_ = scaleFactor;
+    placedReference_ = referenceResolution;
+    placedMatch_ = matchWidthOrHeight;
+    placedSize_ = size;
     return size;
 }
 

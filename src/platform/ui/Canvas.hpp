@@ -62,6 +62,10 @@ public:
     void Refresh();
     // Refresh for a canvas known to be a root canvas; its size in canvas units, as Size().
     Vector2 RefreshRoot();
+    // RefreshRoot over `area`, the safe area as the caller just read it (a pass over every
+    // canvas reads it once). A canvas already placed over that area with the same scaling
+    // settings answers from what it kept.
+    Vector2 RefreshRootOver(const PixelRect& area);
     // Lays a root canvas over the screen again now, after something moved it away (a tween that
     // slid it off the screen).
     void PlaceOverScreen();
@@ -84,6 +88,12 @@ private:
     bool placed_ = false;
     PixelRect placedArea_;
     float placedScale_ = 0.0f;
+    // The scaling settings the canvas was last placed with, and the size that came out.
+    CanvasScaleMode placedMode_ = CanvasScaleMode::ScaleWithScreenSize;
+    float placedFactor_ = 0.0f;
+    Vector2 placedReference_;
+    float placedMatch_ = 0.0f;
+    Vector2 placedSize_;
 };
 
 }  // namespace mf

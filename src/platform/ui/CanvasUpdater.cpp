@@ -17,7 +17,9 @@ CanvasUpdater::CanvasUpdater(Engine& engine) : engine_(&engine) {
 void CanvasUpdater::Register(Canvas& canvas) {
     for (const auto& c : canvases_)
         if (c.canvas.Get() == &canvas) return;
-    canvases_.push_back({Ref<Canvas>(&canvas), 0, {}, false});
+    Laid laid;
+    laid.canvas = Ref<Canvas>(&canvas);
+    canvases_.push_back(std::move(laid));
 }
 
 void CanvasUpdater::Unregister(Canvas& canvas) {
@@ -25,34 +27,60 @@ void CanvasUpdater::Unregister(Canvas& canvas) {
 }
 
 void CanvasUpdater::LayoutAll() {
-    std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
     const uint64_t structure = engine_->scene().structureVersion();
     const bool full = dirty_ || structure != structure_ || RectTransform::dataReads() != dataReads_;
+    // A canvas goes only with a change of the structure: the list is pruned on those passes.
+    if (full) std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
     dirty_ = false;
     structure_ = structure;
     dataReads_ = RectTransform::dataReads();
+    const PixelRect area = engine_->application().SafeArea();
     // A layout never enables canvases, but stay safe against it: walk by index, new ones wait.
     for (size_t i = 0, n = canvases_.size(); i < n && i < canvases_.size(); ++i) {
-        Canvas* c = canvases_[i].canvas.Get();
-        if (!c || !c->IsActiveAndEnabled() || !c->isRootCanvas()) continue;
-        const RectTransform::Frame frame{c->RefreshRoot(), {0.5f, 0.5f}};  // as CanvasFrame
+        Laid& laid = canvases_[i];
+        Canvas* c = laid.canvas.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (laid.rootAt != structure) {
+            laid.root = c->isRootCanvas();
+            laid.rootAt = structure;
+        }
+        if (!laid.root) continue;
+        const RectTransform::Frame frame{c->RefreshRootOver(area), {0.5f, 0.5f}};  // as CanvasFrame
         Transform& t = c->transform();
-        if (!full && canvases_[i].valid && canvases_[i].stamp == t.subtreeChangeStamp() && canvases_[i].frame == frame)
-            continue;
-        for (const auto& child : c->gameObject().children()) LayoutTree(*child, frame, full);
-        if (i < canvases_.size() && canvases_[i].canvas.Get() == c) canvases_[i] = {canvases_[i].canvas, t.subtreeChangeStamp(), frame, true};
+        const bool moved = full || !laid.valid || !(laid.frame == frame);
+        const uint64_t since = laid.since;
+        if (!moved && t.subtreeChangeStamp() <= since) continue;
+        for (const auto& child : c->gameObject().children()) LayoutTree(*child, frame, moved, since, full);
+        if (i < canvases_.size() && canvases_[i].canvas.Get() == c) {
+            Laid& done = canvases_[i];  // the walk may have grown the list
+            done.since = Transform::LatestStamp();
+            done.frame = frame;
+            done.valid = true;
+        }
     }
 }
 
-void CanvasUpdater::LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool full) {
+void CanvasUpdater::LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool parentMoved,
+                               uint64_t since, bool full) {
     // Hidden panels wait: nothing draws or taps them, a read of their placement syncs it on
     // the spot, and the first pass after they show lays them out before they are drawn.
     if (!object.activeSelf()) return;
+    // Not written since the canvas was last laid out, in the frame it was laid out in then.
+    const Transform& t = object.transform();
+    if (!parentMoved && t.subtreeChangeStamp() <= since) return;
     auto* rt = object.GetComponent<RectTransform>();
     if (rt && !full && rt->LaidOutIn(parent)) return;
-    RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
-    for (const auto& child : object.children()) LayoutTree(*child, frame, full);
-    if (rt) rt->RecordLayout(parent);
+    if (rt && !parentMoved && t.changeStamp() <= since && rt->HasLaidOut()) {
+        // Only something below was written: this rectangle and its frame are as they were.
+        for (const auto& child : object.children()) LayoutTree(*child, rt->laidOutFrame(), false, since, full);
+        rt->RecordLayout(parent, rt->laidOutFrame());
+        return;
+    }
+    const RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
+    // Below an object without a rectangle the frame is always the same point.
+    const bool moved = full || (rt && rt->FrameMovedFrom(frame));
+    for (const auto& child : object.children()) LayoutTree(*child, frame, moved, since, full);
+    if (rt) rt->RecordLayout(parent, frame);
 }
 
 }  // namespace mf

@@ -6,8 +6,10 @@
 // canvas are laid out too: templates kept hidden on a canvas are cloned at their placement.
 // A pass leaves alone every rectangle whose subtree was not written since the last pass and
 // whose parent frame is the same (RectTransform::LaidOutIn), so a still canvas costs one check;
-// after a change of the scene's structure, or editor data read into a rectangle, or a call of
-// MarkDirty, the next pass lays out everything.
+// below a rectangle whose frame did not move, a child whose subtree was not written since that
+// canvas was last laid out is passed over on its transform's stamp alone. After a change of the
+// scene's structure (which every activation, new object, new parent or new component makes), or
+// editor data read into a rectangle, or a call of MarkDirty, the next pass lays out everything.
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +39,18 @@ public:
 private:
     struct Laid {
         Ref<Canvas> canvas;
-        uint64_t stamp = 0;  // the canvas's subtree change stamp when it was last laid out
+        // The latest transform stamp when the canvas was last laid out: nothing below it that
+        // still has a stamp no larger was written since.
+        uint64_t since = 0;
         RectTransform::Frame frame;
         bool valid = false;
+        bool root = false;      // whether it is a root canvas, as of the structure version
+        uint64_t rootAt = 0;    // rootAt (0: not known yet)
     };
-    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool full);
+    // Lays out `object` and what is below it in `parent`; `parentMoved` when that frame is not
+    // the one the last pass over the canvas gave, `since` that pass's Laid::since.
+    static void LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool parentMoved, uint64_t since,
+                           bool full);
 
     Engine* engine_;
     std::vector<Laid> canvases_;

@@ -23,11 +23,20 @@ SceneObject* HandlerObject(SceneObject* o) {
 template <class H, class F>
 void Execute(SceneObject* o, F call) {
     if (!o) return;
-    // Handlers may add components; the ones present now receive the event.
-    std::vector<Component*> comps;
-    for (const auto& c : o->components()) comps.push_back(c.get());
-    for (Component* c : comps)
-        if (auto* h = dynamic_cast<H*>(c); h && c->IsActiveAndEnabled()) call(*h);
+    // Handlers may add components; the ones present now receive the event. They are listed on
+    // the stack: an object has a handful, and a handler may start another event.
+    constexpr size_t ON_STACK = 16;
+    Component* few[ON_STACK];
+    std::vector<Component*> many;
+    const size_t count = o->components().size();
+    Component** comps = few;
+    if (count > ON_STACK) {
+        many.resize(count);
+        comps = many.data();
+    }
+    for (size_t i = 0; i < count; ++i) comps[i] = o->components()[i].get();
+    for (size_t i = 0; i < count; ++i)
+        if (auto* h = dynamic_cast<H*>(comps[i]); h && comps[i]->IsActiveAndEnabled()) call(*h);
 }
 
 // Sibling indices from the root down, into `key`: a later key is later in the hierarchy.

@@ -1,5 +1,7 @@
 #include "platform/ui/GraphicRaycaster.hpp"
 
+#include "platform/core/Engine.hpp"
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -13,8 +15,42 @@ int GraphicRaycaster::SortingOrder() const {
     return c ? c->EffectiveSortingOrder() : 0;
 }
 
+void GraphicRaycaster::List() {
+    const uint64_t version = engine().scene().structureVersion();
+    if (listedVersion_ == version && !entries_.empty()) return;
+    listedVersion_ = version;
+    entries_.clear();
+    graphics_.clear();
+    ListObject(gameObject(), 0);
+    placed_.assign(entries_.size(), Placed{});
+    moved_.assign(entries_.size(), true);
+}
+
+void GraphicRaycaster::ListObject(SceneObject& object, uint32_t parent) {
+    const auto index = static_cast<uint32_t>(entries_.size());
+    Entry entry;
+    entry.object = &object;
+    entry.rect = object.GetComponent<RectTransform>();
+    entry.parent = parent;
+    entry.firstGraphic = static_cast<uint32_t>(graphics_.size());
+    for (const auto& c : object.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
+    entry.graphics = static_cast<uint32_t>(graphics_.size()) - entry.firstGraphic;
+    if (index > 0 && object.GetComponent<Canvas>()) entry.nested = object.GetComponent<GraphicRaycaster>();
+    entries_.push_back(entry);
+    // Below an inactive object nothing is hit; activating it changes the structure.
+    if (object.activeSelf())
+        for (const auto& child : object.children()) ListObject(*child, index);
+    entries_[index].end = static_cast<uint32_t>(entries_.size());
+}
+
 void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<PointerHit>& hits) {
-    SceneObject& self = gameObject();
+    List();
+    // Rectangles read from editor data since the last query may place anything anew.
+    if (dataReads_ != RectTransform::dataReads()) {
+        dataReads_ = RectTransform::dataReads();
+        for (Placed& p : placed_) p.stamp = 0;
+    }
     RectTransform::Frame frame;
     auto* canvas = GetComponent<Canvas>();
     if (canvas && canvas->isRootCanvas()) {
@@ -24,38 +60,55 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
         rt->SyncChain();
         frame = {rt->Size(), rt->pivot()};
     }
-    Matrix4x4 toWorld = transform().localToWorldMatrix();
+    Placed& root = placed_[0];
+    const uint64_t rootStamp = PlacementStamp(transform());
+    moved_[0] = root.stamp == 0 || root.stamp != rootStamp || !(root.frame == frame);
+    if (moved_[0]) {
+        root.stamp = rootStamp;
+        root.frame = frame;
+        root.corners = RectTransform::CornersOf(frame.LocalRect(), transform().localToWorldMatrix());
+    }
     int depth = 0;
-    TestGraphics(self, frame, toWorld, pointer.position, depth, hits);
-    for (const auto& child : self.children()) Collect(*child, frame, pointer.position, depth, hits);
+    TestGraphics(0, pointer.position, depth, hits);
+    // Each object is laid out in its parent's frame, which the walk has just worked out: a whole
+    // canvas costs one pass, and what stood still since the last query costs a compare.
+    for (uint32_t i = 1; i < entries_.size();) {
+        const Entry& e = entries_[i];
+        if (!e.object->activeSelf() || (e.nested && e.nested->IsActiveAndEnabled())) {
+            // Not looked at now, so not kept up to date: laid out afresh when it is next.
+            placed_[i].stamp = 0;
+            i = e.end;
+            continue;
+        }
+        Place(i);
+        if (e.rect) TestGraphics(i, pointer.position, depth, hits);
+        ++i;
+    }
 }
 
-void GraphicRaycaster::Collect(SceneObject& object, const RectTransform::Frame& parent, Vector2 point, int& depth,
-                               std::vector<PointerHit>& hits) {
-    if (!object.activeSelf()) return;
-    auto* nested = object.GetComponent<GraphicRaycaster>();
-    if (nested && nested->IsActiveAndEnabled() && object.GetComponent<Canvas>()) return;
-    auto* rt = object.GetComponent<RectTransform>();
-    RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
-    // The transform keeps its world matrix (its parent's times its own placement): most of a
-    // canvas stands still between two taps.
-    const Matrix4x4 toWorld = object.transform().localToWorldMatrix();
-    if (rt) TestGraphics(object, frame, toWorld, point, depth, hits);
-    for (const auto& child : object.children()) Collect(*child, frame, point, depth, hits);
+void GraphicRaycaster::Place(uint32_t i) {
+    const Entry& e = entries_[i];
+    Placed& p = placed_[i];
+    Transform& t = e.object->transform();
+    moved_[i] = moved_[e.parent] || p.stamp == 0 || p.stamp != t.changeStamp();
+    if (!moved_[i]) return;
+    p.frame = e.rect ? e.rect->SyncWithin(placed_[e.parent].frame) : RectTransform::Frame{};
+    if (e.rect) p.corners = RectTransform::CornersOf(p.frame.LocalRect(), t.localToWorldMatrix());
+    p.stamp = t.changeStamp();  // after the layout, which may have moved it
 }
 
-void GraphicRaycaster::TestGraphics(SceneObject& object, const RectTransform::Frame& frame, const Matrix4x4& toWorld,
-                                    Vector2 point, int& depth, std::vector<PointerHit>& hits) {
+void GraphicRaycaster::TestGraphics(uint32_t i, Vector2 point, int& depth, std::vector<PointerHit>& hits) {
+    const Entry& e = entries_[i];
     bool inside = false, tested = false;
-    for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) continue;
+    for (uint32_t k = e.firstGraphic; k < e.firstGraphic + e.graphics; ++k) {
+        Graphic* g = graphics_[k];
+        if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
         int d = depth++;
         if (!tested) {
-            inside = RectTransform::CornersContain(RectTransform::CornersOf(frame.LocalRect(), toWorld), point);
+            inside = RectTransform::CornersContain(placed_[i].corners, point);
             tested = true;
         }
-        if (inside) hits.push_back({Ref<SceneObject>(&object), this, d, 0.0f});
+        if (inside) hits.push_back({Ref<SceneObject>(e.object), this, d, 0.0f});
     }
 }
 

@@ -114,14 +114,19 @@ public:
     // For the layout pass, which leaves alone what did not change since it last ran: whether
     // this rectangle and everything below it are as the pass left them, laid out in `parent`
     // (no transform below was written since, and no field of any rectangle below was set), and
-    // the record of the pass.
+    // the record of the pass: the frame it was laid out in and the frame it gave its children.
     bool LaidOutIn(const Frame& parent) const {
         return laidOutStamp_ == transform().subtreeChangeStamp() && laidOutIn_ == parent;
     }
-    void RecordLayout(const Frame& parent) {
+    void RecordLayout(const Frame& parent, const Frame& own) {
         laidOutStamp_ = transform().subtreeChangeStamp();
         laidOutIn_ = parent;
+        laidOutFrame_ = own;
     }
+    // Whether the frame the last pass gave the children differs from `own` (or there was none).
+    bool FrameMovedFrom(const Frame& own) const { return laidOutStamp_ == 0 || !(laidOutFrame_ == own); }
+    bool HasLaidOut() const { return laidOutStamp_ != 0; }
+    const Frame& laidOutFrame() const { return laidOutFrame_; }
     // Grows whenever editor data is read into any RectTransform.
     static uint64_t dataReads() { return dataReads_; }
 
@@ -142,6 +147,7 @@ private:
     Vector2 lastLocal_;           // the local x, y this component last wrote or read
     uint64_t laidOutStamp_ = 0;   // the subtree's change stamp when the layout pass left it
     Frame laidOutIn_;             // and the frame it was laid out in
+    Frame laidOutFrame_;          // and the frame it gave its children
     static inline uint64_t dataReads_ = 0;
 };
 

@@ -259,4 +259,30 @@ TEST_F(BodyShapeTest, AColliderMovedUnderABodyJoinsItsCompound) {
     EXPECT_NEAR(body->worldCenterOfMass().x, 0, 1e-4f);
 }
 
+TEST_F(BodyShapeTest, APartMovedBeforeItsBodyIsMovedIsFoundWhereItIsNow) {
+    // The part and then its body are written between two steps, and later the part alone after
+    // the world wrote the body back: each time the compound follows.
+    SceneObject* cart = Ball("Cart", {0, 0, 0});
+    auto* body = cart->GetComponent<RigidBody>();
+    SceneObject* crate = scene().CreateObject("Crate", cart);
+    crate->transform().SetLocalPosition({4, 0, 0});
+    crate->AddComponent<BoxCollider>();
+    const float share = 1 / (1 + 4.0f / 3 * PI * 0.125f);  // the crate's part of the mass
+    Steps(3);
+    EXPECT_NEAR(body->worldCenterOfMass().x, 4 * share, 1e-3f);
+
+    crate->transform().SetLocalPosition({-4, 0, 0});
+    cart->transform().SetPosition({0, 0, 10});
+    Steps(1);
+    EXPECT_NEAR(body->worldCenterOfMass().x, -4 * share, 1e-3f);
+    EXPECT_NEAR(body->worldCenterOfMass().z, 10, 1e-3f);
+
+    Steps(2);  // written back by the world twice, the part unmoved: still where it was put
+    EXPECT_NEAR(body->worldCenterOfMass().x, -4 * share, 1e-3f);
+    crate->transform().SetLocalPosition({0, 4, 0});
+    Steps(1);
+    EXPECT_NEAR(body->worldCenterOfMass().x, 0, 1e-3f);
+    EXPECT_NEAR(body->worldCenterOfMass().y, 4 * share, 1e-3f);
+}
+
 }  // namespace mf::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.hpp"
 #include "platform/ui/TapCheck.hpp"
 #include "platform/ui/Text.hpp"
@@ -167,6 +169,98 @@ TEST_F(EventSystemTest, ATapCheckSaysWhetherAFingerCanWorkAnObjectAndWhatTakesTh
     EXPECT_EQ(TapCheck::TappablePaths(engine, *events), (std::vector<std::string>{"Canvas/Plain"}));
     top->gameObject().SetActive(false);
     EXPECT_EQ(TapCheck::TappablePaths(engine, *events), (std::vector<std::string>{"Canvas/Plain", "Canvas/Covered"}));
+}
+
+TEST_F(EventSystemTest, WhatATapReachesFollowsEveryChangeBetweenTwoLooks) {
+    // A button under a sheet on the same canvas, and a second canvas nested in the first. Each
+    // case looks once (so that whatever the hit test keeps is fresh), makes one change, and looks
+    // again at the same point: the answer must follow the change.
+    Canvas* canvas = MakeCanvas("Canvas");
+    SceneObject& root = canvas->gameObject();
+    Button* button = MakeButton(&root, "Button", {0, 0}, {400, 400});
+    SceneObject& holder = MakeRect(&root, "Holder", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1080, 1920})->gameObject();
+    RectTransform* sheet = MakeRect(&holder, "Sheet", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 300});
+    Image* sheetImage = sheet->gameObject().AddComponent<Image>();
+    Canvas* inner = MakeCanvas("Inner", 0, &holder);
+    RectTransform* innerRect = inner->gameObject().AddComponent<RectTransform>();
+    innerRect->SetAnchors({0, 0}, {1, 1});
+    innerRect->SetSizeDelta({0, 0});
+    innerRect->SetAnchoredPosition({0, 0});
+    RectTransform* innerSheet = MakeRect(&inner->gameObject(), "InnerSheet", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 300});
+    innerSheet->gameObject().SetActive(false);
+    innerSheet->gameObject().AddComponent<Image>();
+    auto* innerTester = inner->GetComponent<GraphicRaycaster>();
+    const Vector2 point{100, 100};
+    auto top = [&] {
+        SceneObject* o = events->WhatTakesTap(point).top.Get();
+        return o ? o->Path() : std::string("nothing");
+    };
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"the sheet moves off", [&] { sheet->SetAnchoredPosition({500, 500}); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"the sheet moves back", [&] { sheet->SetAnchoredPosition({0, 0}); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"its parent moves", [&] { holder.transform().SetLocalPosition({600, 600, 0}); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"its parent moves back", [&] { holder.GetComponent<RectTransform>()->SetAnchoredPosition({0, 0}); }, "Canvas/Button",
+         "Canvas/Holder/Sheet"},
+        {"it shrinks", [&] { sheet->SetSizeDelta({50, 50}); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"its pivot moves", [&] {
+             sheet->SetSizeDelta({300, 300});
+             sheet->SetPivot({0.9f, 0.9f});
+         }, "Canvas/Button", "Canvas/Button"},
+        {"its pivot comes back", [&] { sheet->SetPivot({0, 0}); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"it is scaled down", [&] { holder.transform().SetLocalScale({0.1f, 0.1f, 1}); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"scaled back", [&] { holder.transform().SetLocalScale({1, 1, 1}); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"it stops receiving hits", [&] { sheetImage->raycastTarget = false; }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"and receives them again", [&] { sheetImage->raycastTarget = true; }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"its image is switched off", [&] { sheetImage->SetEnabled(false); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"and on", [&] { sheetImage->SetEnabled(true); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"the button goes on top", [&] { button->transform().SetAsLastSibling(); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"the button goes under", [&] { button->transform().SetAsFirstSibling(); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"the sheet is put on the button", [&] { sheet->transform().SetParent(&button->transform(), false); },
+         "Canvas/Holder/Sheet", "Canvas/Button/Sheet"},
+        {"and back, under the nested canvas", [&] {
+             sheet->transform().SetParent(&holder.transform(), false);
+             sheet->transform().SetAsFirstSibling();
+         }, "Canvas/Button/Sheet",
+         "Canvas/Holder/Sheet"},
+        {"the holder is deactivated", [&] { holder.SetActive(false); }, "Canvas/Holder/Sheet", "Canvas/Button"},
+        {"and activated", [&] { holder.SetActive(true); }, "Canvas/Button", "Canvas/Holder/Sheet"},
+        {"a sheet shows on the nested canvas", [&] { innerSheet->gameObject().SetActive(true); }, "Canvas/Holder/Sheet",
+         "Canvas/Holder/Inner/InnerSheet"},
+        {"the nested canvas's own tester goes off: the outer one tests it", [&] { innerTester->SetEnabled(false); },
+         "Canvas/Holder/Inner/InnerSheet", "Canvas/Holder/Inner/InnerSheet"},
+        {"its sheet moves while the outer tester tests it", [&] { innerSheet->SetAnchoredPosition({500, 500}); },
+         "Canvas/Holder/Inner/InnerSheet", "Canvas/Holder/Sheet"},
+        {"the nested tester back on, the sheet back", [&] {
+             innerTester->SetEnabled(true);
+             innerSheet->SetAnchoredPosition({0, 0});
+         }, "Canvas/Holder/Sheet", "Canvas/Holder/Inner/InnerSheet"},
+        {"the holder shrinks while the nested canvas tests itself, then the outer tester takes over", [&] {
+             holder.transform().SetLocalScale({0.1f, 0.1f, 1});
+             (void)top();  // the outer tester sees the holder shrink, and skips the nested canvas
+             innerTester->SetEnabled(false);
+         }, "Canvas/Holder/Inner/InnerSheet", "Canvas/Button"},
+        {"the holder grows back", [&] { holder.transform().SetLocalScale({1, 1, 1}); },
+         "Canvas/Button", "Canvas/Holder/Inner/InnerSheet"},
+        {"the nested sheet hides", [&] { innerSheet->gameObject().SetActive(false); }, "Canvas/Holder/Inner/InnerSheet",
+         "Canvas/Holder/Sheet"},
+        {"the screen narrows: the canvas scales", [&] {
+             engine.application().screenWidth = 540;
+             engine.application().screenHeight = 960;
+         }, "Canvas/Holder/Sheet", "Canvas/Holder/Sheet"},
+        {"the sheet, half as large on screen, no longer covers the point", [&] { sheet->SetSizeDelta({150, 150}); },
+         "Canvas/Holder/Sheet", "Canvas/Button"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(top(), c.before) << "before: " << c.change;
+        c.apply();
+        EXPECT_EQ(top(), c.after) << "after: " << c.change;
+    }
 }
 
 TEST_F(EventSystemTest, LookingAtWhatTakesATapSendsNothingAndWatchersIgnoreIt) {

@@ -145,6 +145,9 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
              badge->gameObject().SetActive(false);
              badge->gameObject().SetActive(true);
          }, {60, 980, 0}},
+        {"the canvas keeps one pixel a unit", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; },
+         {30, 490, 0}},
+        {"the canvas's pixels a unit are set", [&] { canvas->scaleFactor = 2; }, {60, 980, 0}},
     };
     for (const Change& c : changes) {
         StepFrames(3);  // a canvas standing still
