@@ -9,16 +9,25 @@
 // Both play the same races (seed 1, the bot, levels 1 to LEVELS). A race frame is one that starts
 // and ends with the same level's racers running: the frames that load a level, and level 0, which
 // shares its first seconds with the boot's last steps, are played but not measured. The bare copy
-// is taken every COPY_EVERY race frames and stepped COPY_EVERY times, so it stays close to the race.
+// is taken every COPY_EVERY race frames and stepped COPY_EVERY times, so it stays close to the
+// race.
+//   BM_TriggerOverlap   the layer's test of one trigger volume against one body, and beside it
+//   BM_TriggerPairTest  Bullet's pair test, which gives the same answers, on the same placements:
+//                       the pairs a race asks most (a rival's ball and a letter's boxes and ball in
+//                       a water box and a gem's ball), placed inside, across and outside the
+//                       volumes
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "HeadlessGame.hpp"
+#include "platform/physics/TriggerOverlap.hpp"
 
 namespace {
 
@@ -29,7 +38,9 @@ constexpr int LEVELS = 3;
 constexpr int COPY_EVERY = 30;
 constexpr long long MAX_FRAMES = 60LL * 60 * 10;  // ten minutes of game time at most
 
-double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 // A plain Bullet world with copies of every object of `live` (shapes shared with it).
 class BareWorld {
@@ -58,7 +69,8 @@ private:
             auto invert = [](btScalar v) { return v != 0 ? 1 / v : btScalar(0); };
             btRigidBody::btRigidBodyConstructionInfo info(
                 invert(inverse), nullptr, const_cast<btCollisionShape*>(b->getCollisionShape()),
-                btVector3(invert(inverseInertia.x()), invert(inverseInertia.y()), invert(inverseInertia.z())));
+                btVector3(invert(inverseInertia.x()), invert(inverseInertia.y()),
+                          invert(inverseInertia.z())));
             info.m_startWorldTransform = b->getWorldTransform();
             info.m_friction = b->getFriction();
             info.m_restitution = b->getRestitution();
@@ -195,6 +207,114 @@ void BM_BareWorldStep(benchmark::State& state) {
     state.counters["manifolds"] = manifolds / static_cast<double>(copies);
 }
 BENCHMARK(BM_BareWorldStep)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Bodies and volumes as a race has them, and placements of the bodies around the volumes.
+class OverlapScene {
+public:
+    OverlapScene() {
+        const btVector3 cells[] = {{0, 0, 0}, {0, 0.5f, 0}, {0, 1, 0}, {0.5f, 1, 0}, {0.5f, 0, 0}};
+        for (const btVector3& c : cells) {
+            parts_.push_back(std::make_unique<btBoxShape>(btVector3(0.25f, 0.25f, 0.25f)));
+            parts_.back()->setMargin(0.04f);
+            letter_.addChildShape(btTransform(btQuaternion::getIdentity(), c), parts_.back().get());
+        }
+        parts_.push_back(std::make_unique<btSphereShape>(0.3f));
+        letter_.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(1, 0.5f, 0)),
+                              parts_.back().get());
+        ball_.addChildShape(btTransform::getIdentity(), parts_.back().get());
+        for (btCollisionObject& v : volumes_)
+            v.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        volumes_[0].setCollisionShape(&water_);
+        volumes_[1].setCollisionShape(&gem_);
+        volumes_[0].setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(40, 0, 12)));
+        volumes_[1].setWorldTransform(
+            btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(40, 0.5f, 12)));
+        std::mt19937 random(5);
+        std::normal_distribution<float> normal;
+        std::uniform_real_distribution<float> around(-3.5f, 3.5f);
+        for (int i = 0; i < 256; ++i) {
+            const btQuaternion turn =
+                btQuaternion(normal(random), normal(random), normal(random), normal(random))
+                    .normalized();
+            placements_.emplace_back(
+                turn, btVector3(40 + around(random), around(random) * 0.4f, 12 + around(random)));
+        }
+    }
+    std::vector<std::pair<btCollisionObject*, const btCollisionObject*>> Pairs() {
+        std::vector<std::pair<btCollisionObject*, const btCollisionObject*>> out;
+        for (btRigidBody* body : {&rival_, &racer_})
+            for (const btCollisionObject& v : volumes_) out.emplace_back(body, &v);
+        return out;
+    }
+    const std::vector<btTransform>& placements() const { return placements_; }
+    btCollisionWorld& world() { return world_; }
+
+private:
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
+    std::vector<std::unique_ptr<btCollisionShape>> parts_;
+    btCompoundShape letter_, ball_;
+    btRigidBody racer_{1, nullptr, &letter_};
+    btRigidBody rival_{1, nullptr, &ball_};
+    btBoxShape water_{btVector3(3, 0.5f, 2)};
+    btSphereShape gem_{0.6f};
+    btCollisionObject volumes_[2];
+    std::vector<btTransform> placements_;
+};
+
+// Bullet's pair test, counting the points with no gap as the layer does.
+struct PairTestHit : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) hit = true;
+        return 0;
+    }
+    bool hit = false;
+};
+
+template <class Test>
+void TimeOverlapTests(benchmark::State& state, Test test) {
+    OverlapScene scene;
+    const auto pairs = scene.Pairs();
+    long long tests = 0, hits = 0;
+    for (auto _ : state) {
+        for (const btTransform& place : scene.placements())
+            for (const auto& [body, volume] : pairs) {
+                body->setWorldTransform(place);
+                const bool hit = test(scene.world(), *volume, *body);
+                benchmark::DoNotOptimize(hit);
+                hits += hit;
+                ++tests;
+            }
+    }
+    state.SetItemsProcessed(tests);
+    state.counters["s_per_test"] = benchmark::Counter(
+        static_cast<double>(tests), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(tests);
+}
+
+void BM_TriggerOverlap(benchmark::State& state) {
+    TimeOverlapTests(state, [](btCollisionWorld& world, const btCollisionObject& volume,
+                               const btCollisionObject& body) {
+        return mf::TriggerOverlap::Test(world, volume, body).hit;
+    });
+}
+BENCHMARK(BM_TriggerOverlap);
+
+void BM_TriggerPairTest(benchmark::State& state) {
+    TimeOverlapTests(state, [](btCollisionWorld& world, const btCollisionObject& volume,
+                               const btCollisionObject& body) {
+        PairTestHit result;
+        world.contactPairTest(const_cast<btCollisionObject*>(&volume),
+                              const_cast<btCollisionObject*>(&body), result);
+        return result.hit;
+    });
+}
+BENCHMARK(BM_TriggerPairTest);
 
 }  // namespace
 

@@ -18,10 +18,21 @@ MF_REGISTER_COMPONENT(CupLabels)
 
 namespace {
 
+// The first GoalAB at or below `object` in the scene's order, active objects only. No list of
+// them all is made, and the objects' component lookups are left as they are: the scene is
+// searched while the level has no jump goal.
+GoalAB* FirstJumpGoal(const mf::SceneObject& object) {
+    if (!object.activeInHierarchy()) return nullptr;
+    for (GoalAB* goal : object.GetComponents<GoalAB>()) return goal;
+    for (const auto& child : object.children())
+        if (GoalAB* goal = FirstJumpGoal(*child)) return goal;
+    return nullptr;
+}
+
 // The level's jump goal, the object carrying GoalAB; null when the level has none.
 mf::SceneObject* FindJumpGoal(const mf::Scene& scene) {
     for (const auto& root : scene.roots())
-        for (GoalAB* goal : root->GetComponentsInChildren<GoalAB>()) return &goal->gameObject();
+        if (GoalAB* goal = FirstJumpGoal(*root)) return &goal->gameObject();
     return nullptr;
 }
 

@@ -38,8 +38,13 @@ void RivalMarker::LateUpdate() {
     mf::SceneObject* mark = _mark.Get();
     if (!mark) return;
     mf::Scene& scene = gameObject().scene();
-    mf::SceneObject* setObject = scene.Find("PlayerSet");
-    PlayerSet* set = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
+    // Which object is the racer set changes only with the scene's structure.
+    if (setFoundAt_ != scene.structureVersion()) {
+        setFoundAt_ = scene.structureVersion();
+        mf::SceneObject* setObject = scene.Find("PlayerSet");
+        set_ = setObject ? setObject->GetComponent<PlayerSet>() : nullptr;
+    }
+    PlayerSet* set = set_.Get();
     mf::SceneObject* rival = set ? set->enemyObj.Get() : nullptr;
     mf::SceneObject* player = set ? set->playerObj.Get() : nullptr;
     mf::Camera* camera = mf::Camera::Main(scene);

@@ -3,6 +3,7 @@
 // (behind the camera, off to a side, or under the letter keys): a square in the rival's colour
 // and how far ahead or behind it is. Hidden while the rival is in sight and when there is no
 // rival in the race (between levels, and once the jump goal has taken the rival's EnemyObj).
+#include <cstdint>
 #include <optional>
 
 #include "platform/assets/Registration.hpp"
@@ -14,6 +15,7 @@
 namespace mf {
 class Text;
 }
+class PlayerSet;
 
 class RivalMarker : public mf::Component {
     MF_COMPONENT(RivalMarker)
@@ -42,4 +44,8 @@ public:
     std::optional<mf::Vector2> EdgePoint(mf::Vector3 screen, const mf::PixelRect& safeArea) const;
 
     void LateUpdate() override;
+
+private:
+    mf::Ref<PlayerSet> set_;    // the racer set as found at structure version setFoundAt_
+    uint64_t setFoundAt_ = 0;
 };

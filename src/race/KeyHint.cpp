@@ -32,9 +32,10 @@ void KeyHint::FindKeys() {
 void KeyHint::Update() {
     auto* canvas = GetComponent<KeyCanvas>();
     PlayerObj* racer = canvas ? canvas->CurrentPlayer() : nullptr;
-    std::string current;
+    char current = '\0';  // the racer's letter; none for a body that is not a single letter
     if (racer) {
-        if (racer->currentAlphabet) current = racer->currentAlphabet->name();
+        if (racer->currentAlphabet)
+            if (const std::string& name = racer->currentAlphabet->name(); name.size() == 1) current = name[0];
         WatchProgress(racer->gameObject());
     } else {
         watched_ = nullptr;
@@ -68,8 +69,7 @@ void KeyHint::WatchProgress(mf::SceneObject& racer) {
     }
 }
 
-void KeyHint::Paint(const std::string& current) {
-    const char now = current.size() == 1 ? current[0] : '\0';
+void KeyHint::Paint(char now) {
     // The hint blinks twice a second so that it catches the eye among still keys.
     const bool lit = hintLeft_ > 0 && std::fmod(hintLeft_, 0.5f) > 0.15f;
     if (painted_ && now == paintedLetter_ && lit == paintedLit_) return;

@@ -44,7 +44,8 @@ public:
 private:
     void FindKeys();
     void WatchProgress(mf::SceneObject& racer);
-    void Paint(const std::string& current);
+    // Marks the key of `now` (none for '\0') and, while the hint blinks on, the passing letters.
+    void Paint(char now);
 
     struct Key {
         mf::Ref<mf::Image> image;

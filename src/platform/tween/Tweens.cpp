@@ -156,6 +156,8 @@ TweenHandle Tweens::Add(std::shared_ptr<Tween> tween, long long frame) {
 
 void Tweens::KillAll() {
     for (const auto& t : tweens_) t->Kill();
+    // A tween's callback may kill them all: the walk still holds the tweens it has yet to visit.
+    if (walkingNow_) retired_.insert(retired_.end(), tweens_.begin(), tweens_.end());
     tweens_.clear();
 }
 
@@ -167,11 +169,15 @@ void Tweens::OnAfterUpdate(Engine& engine) {
     const Time& time = engine.time();
     // Callbacks may start, kill or complete tweens: walk a copy, and let new ones wait a frame.
     if (tweens_.empty()) return;
-    walking_.assign(tweens_.begin(), tweens_.end());  // keeps its room: no allocation in most frames
-    for (const auto& t : walking_)
+    walking_.clear();  // keeps its room: no allocation in most frames
+    for (const auto& t : tweens_) walking_.push_back(t.get());
+    walkingNow_ = true;
+    for (Tween* t : walking_)
         if (t->IsActive() && t->createdFrame < time.frameCount)
             t->Advance(t->unscaled() ? time.unscaledDeltaTime : time.deltaTime);
+    walkingNow_ = false;
     walking_.clear();
+    retired_.clear();
     std::erase_if(tweens_, [](const auto& t) { return !t->IsActive(); });
 }
 

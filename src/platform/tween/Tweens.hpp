@@ -61,7 +61,11 @@ public:
 
 private:
     std::vector<std::shared_ptr<Tween>> tweens_;
-    std::vector<std::shared_ptr<Tween>> walking_;  // the copy a frame walks
+    // The list a frame walks; tweens_ owns them, and while the walk is on, tweens that KillAll
+    // lets go of wait in retired_ until it ends.
+    std::vector<Tween*> walking_;
+    std::vector<std::shared_ptr<Tween>> retired_;
+    bool walkingNow_ = false;
 };
 
 }  // namespace mf

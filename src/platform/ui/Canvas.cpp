@@ -12,9 +12,15 @@ namespace mf {
 MF_REGISTER_COMPONENT(Canvas)
 
 bool Canvas::isRootCanvas() const {
-    for (SceneObject* p = gameObject().parent(); p; p = p->parent())
-        if (p->GetComponent<Canvas>()) return false;
-    return true;
+    // Whether a canvas is above this one changes only with the scene's structure (parents,
+    // components added or removed).
+    const uint64_t structure = gameObject().scene().structureVersion();
+    if (rootAt_ == structure) return root_;
+    root_ = true;
+    for (SceneObject* p = gameObject().parent(); p && root_; p = p->parent())
+        if (p->GetComponent<Canvas>()) root_ = false;
+    rootAt_ = structure;
+    return root_;
 }
 
 Canvas& Canvas::rootCanvas() {
@@ -53,8 +59,14 @@ Vector2 Canvas::Size() const {
         return const_cast<Canvas*>(this)->rootCanvas().Size();
     }
     const PixelRect area = engine().application().SafeArea();
+    if (PlacedWith(area)) return placedSize_;
     float s = ScaleOver(area);
     return {static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
+}
+
+bool Canvas::PlacedWith(const PixelRect& area) const {
+    return placed_ && area == placedArea_ && scaleMode == placedMode_ && scaleFactor == placedFactor_ &&
+           referenceResolution == placedReference_ && matchWidthOrHeight == placedMatch_;
 }
 
 void Canvas::Refresh() {
@@ -66,9 +78,7 @@ Vector2 Canvas::RefreshRoot() { return RefreshRootOver(engine().application().Sa
 Vector2 Canvas::RefreshRootOver(const PixelRect& area) {
     // The scale is worked out from the area and the settings alone: the same ones give the same
     // size, and the canvas is where it was put.
-    if (placed_ && area == placedArea_ && scaleMode == placedMode_ && scaleFactor == placedFactor_ &&
-        referenceResolution == placedReference_ && matchWidthOrHeight == placedMatch_)
-        return placedSize_;
+    if (PlacedWith(area)) return placedSize_;
     float s = ScaleOver(area);
     const Vector2 size{static_cast<float>(area.width) / s, static_cast<float>(area.height) / s};
     if (!placed_ || area != placedArea_ || s != placedScale_) {

@@ -11,6 +11,8 @@
 // 1080 x 1920 portrait screen) keeps its layout on other safe areas; the scale follows the width
 // (matchWidthOrHeight 0), the height (1) or a blend of both in log space. With
 // ConstantPixelSize one canvas unit is `scaleFactor` pixels.
+#include <cstdint>
+
 #include "platform/assets/EnumNames.hpp"
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Application.hpp"
@@ -94,6 +96,11 @@ private:
     Vector2 placedReference_;
     float placedMatch_ = 0.0f;
     Vector2 placedSize_;
+    // Whether it was placed over `area` with the scaling settings it has now (its size is
+    // placedSize_ then).
+    bool PlacedWith(const PixelRect& area) const;
+    mutable bool root_ = true;     // isRootCanvas as of structure version rootAt_
+    mutable uint64_t rootAt_ = 0;
 };
 
 }  // namespace mf

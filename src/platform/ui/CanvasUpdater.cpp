@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasUpdater.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -28,9 +29,10 @@ void CanvasUpdater::Unregister(Canvas& canvas) {
 
 void CanvasUpdater::LayoutAll() {
     const uint64_t structure = engine_->scene().structureVersion();
-    const bool full = dirty_ || structure != structure_ || RectTransform::dataReads() != dataReads_;
+    const bool restructured = structure != structure_;
+    const bool full = dirty_ || RectTransform::dataReads() != dataReads_;
     // A canvas goes only with a change of the structure: the list is pruned on those passes.
-    if (full) std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
+    if (restructured || full) std::erase_if(canvases_, [](const Laid& c) { return c.canvas.IsNull(); });
     dirty_ = false;
     structure_ = structure;
     dataReads_ = RectTransform::dataReads();
@@ -40,19 +42,37 @@ void CanvasUpdater::LayoutAll() {
         Laid& laid = canvases_[i];
         Canvas* c = laid.canvas.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
+        bool relisted = false;  // what is below it, or whether it is a root canvas, changed
         if (laid.rootAt != structure) {
-            laid.root = c->isRootCanvas();
+            const bool root = c->isRootCanvas();
+            relisted = laid.rootAt == 0 || root != laid.root;
+            laid.root = root;
             laid.rootAt = structure;
         }
         if (!laid.root) continue;
         const RectTransform::Frame frame{c->RefreshRootOver(area), {0.5f, 0.5f}};  // as CanvasFrame
-        Transform& t = c->transform();
-        const bool moved = full || !laid.valid || !(laid.frame == frame);
+        // A change of the structure elsewhere (a label shown on another canvas) leaves this one
+        // as it was when its list of objects reads the same.
+        if (!laid.nodes || laid.nodesAt != structure) {
+            listing_.clear();
+            for (const auto& child : c->gameObject().children()) ListTree(*child, listing_);
+            if (!laid.nodes || *laid.nodes != listing_) {
+                if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
+                *laid.nodes = listing_;  // both keep their room: no allocation once grown
+                relisted = true;
+            }
+            laid.nodesAt = structure;
+        }
+        const bool all = full || relisted;
+        const bool moved = all || !laid.valid || !(laid.frame == frame);
         const uint64_t since = laid.since;
-        if (!moved && t.subtreeChangeStamp() <= since) continue;
-        for (const auto& child : c->gameObject().children()) LayoutTree(*child, frame, moved, since, full);
+        if (!moved && c->transform().subtreeChangeStamp() <= since) continue;
+        // The walk calls nothing that could change the list of canvases; the nodes stay put
+        // even so.
+        const std::vector<Node>& nodes = *laid.nodes;
+        LayoutNodes(nodes, 0, static_cast<uint32_t>(nodes.size()), frame, moved, since, all);
         if (i < canvases_.size() && canvases_[i].canvas.Get() == c) {
-            Laid& done = canvases_[i];  // the walk may have grown the list
+            Laid& done = canvases_[i];
             done.since = Transform::LatestStamp();
             done.frame = frame;
             done.valid = true;
@@ -60,27 +80,38 @@ void CanvasUpdater::LayoutAll() {
     }
 }
 
-void CanvasUpdater::LayoutTree(SceneObject& object, const RectTransform::Frame& parent, bool parentMoved,
-                               uint64_t since, bool full) {
+void CanvasUpdater::ListTree(SceneObject& object, std::vector<Node>& nodes) {
     // Hidden panels wait: nothing draws or taps them, a read of their placement syncs it on
-    // the spot, and the first pass after they show lays them out before they are drawn.
+    // the spot, and the first pass after they show (a change of the structure) lays them out
+    // before they are drawn.
     if (!object.activeSelf()) return;
-    // Not written since the canvas was last laid out, in the frame it was laid out in then.
-    const Transform& t = object.transform();
-    if (!parentMoved && t.subtreeChangeStamp() <= since) return;
-    auto* rt = object.GetComponent<RectTransform>();
-    if (rt && !full && rt->LaidOutIn(parent)) return;
-    if (rt && !parentMoved && t.changeStamp() <= since && rt->HasLaidOut()) {
-        // Only something below was written: this rectangle and its frame are as they were.
-        for (const auto& child : object.children()) LayoutTree(*child, rt->laidOutFrame(), false, since, full);
-        rt->RecordLayout(parent, rt->laidOutFrame());
-        return;
+    const size_t at = nodes.size();
+    nodes.push_back({&object.transform(), object.GetComponent<RectTransform>(), 0});
+    for (const auto& child : object.children()) ListTree(*child, nodes);
+    nodes[at].end = static_cast<uint32_t>(nodes.size());
+}
+
+void CanvasUpdater::LayoutNodes(const std::vector<Node>& nodes, uint32_t first, uint32_t end,
+                                const RectTransform::Frame& parent, bool parentMoved, uint64_t since, bool full) {
+    for (uint32_t i = first; i < end; i = nodes[i].end) {
+        const Node& node = nodes[i];
+        const Transform& t = *node.transform;
+        // Not written since the canvas was last laid out, in the frame it was laid out in then.
+        if (!parentMoved && t.subtreeChangeStamp() <= since) continue;
+        RectTransform* rt = node.rect;
+        if (rt && !full && rt->LaidOutIn(parent)) continue;
+        if (rt && !parentMoved && t.changeStamp() <= since && rt->HasLaidOut()) {
+            // Only something below was written: this rectangle and its frame are as they were.
+            LayoutNodes(nodes, i + 1, node.end, rt->laidOutFrame(), false, since, full);
+            rt->RecordLayout(parent, rt->laidOutFrame());
+            continue;
+        }
+        const RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
+        // Below an object without a rectangle the frame is always the same point.
+        const bool moved = full || (rt && rt->FrameMovedFrom(frame));
+        LayoutNodes(nodes, i + 1, node.end, frame, moved, since, full);
+        if (rt) rt->RecordLayout(parent, frame);
     }
-    const RectTransform::Frame frame = rt ? rt->SyncWithin(parent) : RectTransform::Frame{};
-    // Below an object without a rectangle the frame is always the same point.
-    const bool moved = full || (rt && rt->FrameMovedFrom(frame));
-    for (const auto& child : object.children()) LayoutTree(*child, frame, moved, since, full);
-    if (rt) rt->RecordLayout(parent, frame);
 }
 
 }  // namespace mf

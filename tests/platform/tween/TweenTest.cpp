@@ -113,6 +113,24 @@ TEST_F(TweenTest, ACompletionCallbackRunsOnceWhateverItDoes) {
     EXPECT_EQ(t.localScale().x, 3.0f);
 }
 
+// A level's end stops every tween from a completion callback, while the frame still has
+// tweens to tick after the one that completed.
+TEST_F(TweenTest, ACallbackThatKillsEveryTweenStopsTheRestOfTheFrame) {
+    SceneObject* other = scene().CreateObject("Other");
+    int completed = 0;
+    Tweens::LocalMoveX(t, 10, 0.1f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completed;
+        tweens->KillAll();
+    });
+    Tweens::LocalMoveX(other->transform(), 100, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+    StepFrames(6);  // the first ends at its sixth frame; the second stops short of its 60th
+    StepSeconds(1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(t.localPosition().x, 10.0f);
+    EXPECT_NEAR(other->transform().localPosition().x, 500.0f / 60, 1e-3) << "ticked up to the frame before";
+    EXPECT_EQ(tweens->ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, ATweenOfADestroyedTargetEndsWithoutTouchingIt) {
     int completed = 0;
     Tweens::LocalMove(t, {100, 0, 0}, 1.0f).OnComplete([&] { ++completed; });

@@ -127,6 +127,9 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
     RectTransform* badge = MakeRect(&panel->gameObject(), "Badge", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50});
     SceneObject* group = scene().CreateObject("Group", &badge->gameObject());  // no rectangle of its own
     RectTransform* dot = MakeRect(group, "Dot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {3, 4}, {2, 2});
+    Canvas* other = MakeCanvas("Other", 1);
+    SceneObject* otherLabel = &MakeRect(&other->gameObject(), "Label", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {9, 9})->gameObject();
+    otherLabel->SetActive(false);
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -148,6 +151,10 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
         {"the canvas keeps one pixel a unit", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; },
          {30, 490, 0}},
         {"the canvas's pixels a unit are set", [&] { canvas->scaleFactor = 2; }, {60, 980, 0}},
+        {"another canvas shows a label as the panel shrinks", [&] {
+             otherLabel->SetActive(true);
+             panel->SetSizeDelta({0, 300});
+         }, {60, 780, 0}},
     };
     for (const Change& c : changes) {
         StepFrames(3);  // a canvas standing still
@@ -161,6 +168,35 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
         EXPECT_NEAR(dotAt.x, at.x + 3 * canvas->PixelsPerUnit(), 1e-3) << c.what;
         EXPECT_NEAR(dotAt.y, at.y + 4 * canvas->PixelsPerUnit(), 1e-3) << c.what;
     }
+}
+
+// A canvas hung under another draws and sorts with it; taken out again it is a root canvas over
+// the screen at the next frame.
+TEST_F(LayoutTest, ACanvasIsARootCanvasWhileNoCanvasIsAboveIt) {
+    Canvas* outer = MakeCanvas("Outer", 1);
+    Canvas* inner = MakeCanvas("Inner", 5);
+    RectTransform* fill = MakeRect(&inner->gameObject(), "Fill", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    StepFrames(1);
+    EXPECT_TRUE(inner->isRootCanvas());
+    ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen");
+
+    inner->transform().SetParent(&outer->transform());
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->EffectiveSortingOrder(), 1);
+    inner->transform().SetParent(nullptr);
+    EXPECT_TRUE(inner->isRootCanvas());
+    EXPECT_EQ(inner->EffectiveSortingOrder(), 5);
+
+    // A canvas put on the object above it, rather than a move.
+    SceneObject* holder = scene().CreateObject("Holder");
+    inner->transform().SetParent(&holder->transform());
+    EXPECT_TRUE(inner->isRootCanvas());
+    holder->AddComponent<Canvas>();
+    EXPECT_FALSE(inner->isRootCanvas());
+
+    inner->transform().SetParent(nullptr);
+    StepFrames(1);
+    ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen again");
 }
 
 TEST_F(LayoutTest, MovesOfTheTransformAreReadBackAsTheAnchoredPosition) {
