@@ -467,13 +467,23 @@ void Physics::PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDi
     if (!c.actor_) CreateStandaloneActor(c);
 }
 
+// The members' placements are kept from the body's object down (the body's own placement does
+// not count): while no object changed parents and nothing below the body's object was written
+// since they were last looked at, none of them can differ from its record.
+bool Physics::MembersStill(const PhysicsActor& a, uint64_t structure) const {
+    if (a.membersLooked == 0 || structure == 0 || structure != a.membersStructure) return false;
+    const Transform& t = a.body->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (t.GetChild(i).subtreeChangeStamp() > a.membersLooked) return false;
+    return true;
+}
+
 void Physics::SyncBody(PhysicsActor& a) {
     RigidBody& body = *a.body;
     Transform& t = body.transform();
     bool moved = a.placement.Refresh(t, nullptr);
     const uint64_t structure = scene_ ? scene_->structureVersion() : 0;
-    const bool membersStill = a.membersLooked != 0 && structure != 0 && structure == a.membersStructure &&
-                              t.subtreeChangeStamp() <= a.membersLooked;
+    const bool membersStill = MembersStill(a, structure);
     for (auto& m : a.members) {
         if (!m.collider) continue;
         if (!membersStill && m.placement.Refresh(m.collider->transform(), &t)) {
@@ -671,13 +681,8 @@ void Physics::WriteBack() {
             a.placement.Invalidate();
             continue;
         }
-        Transform& t = b->transform();
-        // The members were looked at in this step's Prepare; if nothing below the body was written
-        // since, they are still as recorded once the body itself is written.
-        const bool membersStill = t.subtreeChangeStamp() <= a.membersLooked;
-        t.SetPositionAndRotation(p, q);
-        if (membersStill) a.membersLooked = t.subtreeChangeStamp();
-        a.placement.Refresh(t, nullptr);
+        b->transform().SetPositionAndRotation(p, q);
+        a.placement.Refresh(b->transform(), nullptr);
         world_->updateSingleAabb(a.rigid());
     }
     // Triggers carried by bodies follow them before the overlaps are tested.

@@ -107,6 +107,7 @@ private:
     bool ParentsMayHaveChanged() const;
     void PlaceCollider(Collider& c, RigidBody* owner, std::vector<ContactDispatcher::Ended>& ended);
     void SyncBody(PhysicsActor& a);
+    bool MembersStill(const PhysicsActor& a, uint64_t structure) const;
     void SyncStandalones();
     void SyncStandalone(PhysicsActor& a);
     void RebuildCompound(PhysicsActor& a);

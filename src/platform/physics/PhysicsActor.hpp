@@ -49,8 +49,7 @@ struct PhysicsActor {
     ColliderShape builtShape;                    // static, trigger: the shape in the world
     TransformSnapshot placement;                 // the object's own placement chain
     // Body: the latest change stamp when the members' placements were last known to be as
-    // recorded, and the scene's structure version then. While nothing in the body's subtree was
-    // written since and no object changed parents, none of them can have moved.
+    // recorded, and the scene's structure version then (Physics::MembersStill).
     uint64_t membersLooked = 0;
     uint64_t membersStructure = 0;
     bool compoundDirty = true;

@@ -10,7 +10,8 @@
 // the first child that overlaps, and it makes no compound algorithm, only the one child
 // algorithm at a time that it needs. A sphere meeting a sphere or a box needs none: the answer
 // of those algorithms has a closed form (the spheres' own compare; the distance of the sphere's
-// centre from the box's core against the two margins) and is worked out directly.
+// centre from the box's core against the two margins) and is worked out directly, save for a
+// sphere and a box within a rounding error of touching, which still go through the algorithm.
 #include <btBulletCollisionCommon.h>
 
 namespace mf {
