@@ -48,9 +48,35 @@ void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& out, ReadContext& c
     out = j.size() == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion(f[0], f[1], f[2], f[3]).Normalized();
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" of hex digits alone, read without sscanf (editor colours are all
+// written so, and a level reads hundreds); anything else takes the general reading below.
+bool ReadPlainHexColour(const std::string& s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    unsigned channel[4] = {0, 0, 0, 255};
+    for (size_t i = 1; i < s.size(); i += 2) {
+        int high = HexDigit(s[i]), low = HexDigit(s[i + 1]);
+        if (high < 0 || low < 0) return false;
+        channel[i / 2] = static_cast<unsigned>(high * 16 + low);
+    }
+    out = {channel[0] / 255.0f, channel[1] / 255.0f, channel[2] / 255.0f, channel[3] / 255.0f};
+    return true;
+}
+
+}  // namespace
+
 void FieldCodec<Color>::Read(const Json& j, Color& out, ReadContext& ctx) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
+        const std::string& s = j.get_ref<const std::string&>();
+        if (ReadPlainHexColour(s, out)) return;
         unsigned r = 0, g = 0, b = 0, a = 255;
         int n = 0;
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&

@@ -89,7 +89,7 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& out, ReadContext& ctx) {
         if (!j.is_string()) return ctx.Fail("expected a string, got " + JsonKind(j));
-        out = j.get<std::string>();
+        out = j.get_ref<const std::string&>();
     }
     static Json Write(const std::string& v, const WriteContext&) { return v; }
     static void Clone(const std::string& s, std::string& d, const CloneContext&) { d = s; }

@@ -31,6 +31,14 @@ void ReadContext::Push(std::string_view step) {
     }
 }
 
+void ReadContext::Restart(const IdScope* scope, std::string_view base) {
+    scope_ = scope;
+    pointer_.assign(base);
+    marks_.clear();
+    errors_.clear();
+    ignoreUnknownMembers_ = false;
+}
+
 void ReadContext::Pop() {
     pointer_.resize(marks_.back());
     marks_.pop_back();

@@ -52,6 +52,10 @@ public:
     void Fail(std::string message);
     // Starts every later pointer from `base` (the place of the fields object in its file).
     void SetBasePointer(std::string base) { pointer_ = std::move(base); marks_.clear(); }
+    // As a new context for another read of the same file, keeping the memory of this one's
+    // texts and lists.
+    void Restart(const IdScope* scope, std::string_view base);
+    void SetFile(std::string_view file) { file_.assign(file); }
     // Puts `prefix` before the messages of the errors from index `from` on.
     void PrefixErrors(size_t from, const std::string& prefix);
     const std::vector<AssetError>& errors() const { return errors_; }

@@ -6,7 +6,7 @@
 // visits: FieldPointers on the clone, then FieldCloner on the original). A field missing from
 // the data keeps its default unless the list marks it required (FieldPresence.hpp); a member of
 // the data that names no field is an error, unless the reading context ignores such members.
-#include <set>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +18,14 @@ namespace mf {
 
 class FieldReader {
 public:
-    FieldReader(const Json& fields, ReadContext& ctx, std::string owner)
-        : fields_(fields), ctx_(ctx), owner_(std::move(owner)) {}
+    // `owner` names the record in error texts ("BoxCollider"); it must outlive the reader.
+    FieldReader(const Json& fields, ReadContext& ctx, std::string_view owner)
+        : fields_(fields), ctx_(ctx), owner_(owner) {}
 
     template <class T>
     void operator()(const char* name, T& field, FieldPresence presence = FieldPresence::Optional) {
-        if (!seen_.insert(name).second) {
-            ctx_.Fail(owner_ + " lists the field '" + std::string(name) + "' twice");
+        if (!seen_.Insert(name)) {
+            ctx_.Fail(std::string(owner_) + " lists the field '" + std::string(name) + "' twice");
             return;
         }
         auto it = fields_.is_object() ? fields_.find(name) : fields_.end();
@@ -32,6 +33,7 @@ public:
             if (presence == FieldPresence::Required) FailMissing(name);
             return;
         }
+        ++taken_;
         ctx_.Push(name);
         size_t before = ctx_.errors().size();
         FieldCodec<T>::Read(*it, field, ctx_);
@@ -47,10 +49,25 @@ private:
     void Annotate(size_t firstError, const char* field);
     void FailMissing(const char* field);
 
+    // The field names asked for so far (the lists' own literals). A list has a few dozen at
+    // most, so they are searched in order, and most lists fit without an allocation.
+    class SeenNames {
+    public:
+        bool Insert(std::string_view name);  // false when it was there already
+        bool Contains(std::string_view name) const;
+
+    private:
+        static constexpr size_t INLINE = 24;
+        std::array<std::string_view, INLINE> inline_{};
+        size_t count_ = 0;
+        std::vector<std::string_view> more_;
+    };
+
     const Json& fields_;
     ReadContext& ctx_;
-    std::string owner_;
-    std::set<std::string_view, std::less<>> seen_;  // field names are the lists' own literals
+    std::string_view owner_;
+    SeenNames seen_;
+    size_t taken_ = 0;  // members of the data that a field took
 };
 
 class FieldWriter {

@@ -19,7 +19,7 @@ SceneObject* Instantiate(Engine& engine, const Template& t, SceneObject* parent,
         return nullptr;
     }
     TemplateBuilder builder(engine);
-    SceneObject* root = builder.BuildRoot(t, t.doc, "", parent);
+    SceneObject* root = builder.BuildRoot(t, t.Prepared().root, parent);
     bool ok = builder.ReadFields();
     if (!ok || !root) {
         builder.LogErrors();
@@ -106,9 +106,9 @@ bool LoadScene(Engine& engine, std::string_view resourcePath) {
     }
     TemplateBuilder builder(engine);
     std::vector<SceneObject*> roots;
-    const Json& list = t->doc["roots"];
-    for (size_t i = 0; i < list.size(); ++i)
-        if (SceneObject* r = builder.BuildRoot(*t, list[i], "/roots/" + std::to_string(i), nullptr)) roots.push_back(r);
+    const auto& list = t->Prepared().roots;
+    for (const auto& node : list)
+        if (SceneObject* r = builder.BuildRoot(*t, node, nullptr)) roots.push_back(r);
     if (!builder.ReadFields() || roots.size() != list.size()) {
         builder.LogErrors();
         for (SceneObject* r : roots) engine.scene().DiscardUnderConstruction(*r);
@@ -127,11 +127,10 @@ std::vector<AssetError> ValidateTemplate(Engine& engine, std::string_view resour
     TemplateBuilder builder(engine);
     std::vector<SceneObject*> roots;
     if (t->IsScene()) {
-        const Json& list = t->doc["roots"];
-        if (!list.is_array()) return {{t->file, "/roots", "a scene's roots are a list"}};
-        for (size_t i = 0; i < list.size(); ++i)
-            if (SceneObject* r = builder.BuildRoot(*t, list[i], "/roots/" + std::to_string(i), nullptr)) roots.push_back(r);
-    } else if (SceneObject* r = builder.BuildRoot(*t, t->doc, "", nullptr)) {
+        if (!t->doc["roots"].is_array()) return {{t->file, "/roots", "a scene's roots are a list"}};
+        for (const auto& node : t->Prepared().roots)
+            if (SceneObject* r = builder.BuildRoot(*t, node, nullptr)) roots.push_back(r);
+    } else if (SceneObject* r = builder.BuildRoot(*t, t->Prepared().root, nullptr)) {
         roots.push_back(r);
     }
     builder.ReadFields();

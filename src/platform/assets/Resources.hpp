@@ -83,7 +83,8 @@ std::shared_ptr<T> Resources::LoadSettings(std::string_view path) {
         ctx.Fail("a settings asset is an object with \"type\" and \"fields\"");
     } else {
         ctx.SetBasePointer("/fields");
-        FieldReader reader(doc["fields"], ctx, doc.value("type", std::string("settings")));
+        const std::string owner = doc.value("type", std::string("settings"));
+        FieldReader reader(doc["fields"], ctx, owner);
         asset->Fields(reader);
         reader.Finish();
     }

@@ -179,6 +179,44 @@ TEST_F(TemplateTest, ErrorsNameTheFileThePositionAndTheField) {
     }
 }
 
+// Each template is checked once and then built from what the check kept: a later build of a
+// broken template must still report all of it, in the order of the file's steps.
+TEST_F(TemplateTest, EveryBuildOfABrokenTemplateReportsEveryErrorInOrder) {
+    Put("Prefabs/Piece", R"({"name": "Piece", "children": [{"name": "Water"}]})");
+    Put("Prefabs/Broken", R"({"name": "X", "colour": 1, "position": [1, 2], "id": "",
+        "components": [{"type": "Rival", "speed": 2, "enabled": 3, "fields": {"speed": "fast"}}, {"type": "Nope"}],
+        "children": [7, {"template": "Prefabs/Piece", "overrides": [{"path": "Lava"},
+            {"path": "Water", "name": false, "components": [{"type": "Marker"}]}]}]})");
+    const std::vector<std::string> expected = {
+        "/colour", "/position", "/id", "/components/0/speed", "/components/0/enabled", "/components/1/type",
+        "/children/0", "/children/1/overrides/0/path", "/children/1/overrides/1/name",
+        "/children/1/overrides/1/components/0/type", "/components/0/fields/speed"};
+    for (int build = 0; build < 2; ++build) {
+        std::vector<std::string> pointers;
+        for (const auto& e : ValidateTemplate(engine, "Prefabs/Broken")) pointers.push_back(e.pointer);
+        EXPECT_EQ(pointers, expected) << "build " << build;
+        LogCapture capture;
+        EXPECT_EQ(Make("Prefabs/Broken"), nullptr);
+        EXPECT_EQ(capture.Entries().size(), expected.size()) << "build " << build;
+        EXPECT_TRUE(capture.ContainsSubstring("'Water' has no Marker to override"));
+        EXPECT_EQ(scene().ObjectCount(), 0u);
+    }
+}
+
+// A copy of a template with its data changed builds what it now says, not what the original
+// built.
+TEST_F(TemplateTest, AChangedCopyOfATemplateBuildsItsOwnData) {
+    Template original("Prefabs/Mine", "mine.json", Json::parse(R"({"name": "First"})"));
+    SceneObject* first = Instantiate(engine, original);
+    ASSERT_NE(first, nullptr);
+    Template copy = original;
+    copy.doc["name"] = "Second";
+    SceneObject* second = Instantiate(engine, copy);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->name(), "First");
+    EXPECT_EQ(second->name(), "Second");
+}
+
 TEST_F(TemplateTest, MissingTemplateIsAbsentAndNotAnError) {
     Resources* res = engine.FindModule<Resources>();
     LogCapture capture;
