@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Scene.hpp"
 #include "platform/ui/Canvas.hpp"
 
 namespace mf {
@@ -29,8 +30,14 @@ RectTransform::Frame RectTransform::FrameOf(const SceneObject* object) {
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    auto* c = GetComponent<Canvas>();
-    return c && c->isRootCanvas() ? c : nullptr;
+    // Whether a root canvas sits on this object changes only with the scene's structure.
+    const uint64_t structure = gameObject().scene().structureVersion();
+    if (drivingAt_ != structure) {
+        auto* c = GetComponent<Canvas>();
+        driving_ = c && c->isRootCanvas() ? c : nullptr;
+        drivingAt_ = structure;
+    }
+    return driving_;
 }
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }

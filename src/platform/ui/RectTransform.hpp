@@ -149,6 +149,8 @@ private:
     Frame laidOutIn_;             // and the frame it was laid out in
     Frame laidOutFrame_;          // and the frame it gave its children
     static inline uint64_t dataReads_ = 0;
+    mutable Canvas* driving_ = nullptr;  // DrivingCanvas() as of structure version drivingAt_
+    mutable uint64_t drivingAt_ = 0;
 };
 
 }  // namespace mf

@@ -180,9 +180,19 @@ TEST_F(LayoutTest, ACanvasIsARootCanvasWhileNoCanvasIsAboveIt) {
     EXPECT_TRUE(inner->isRootCanvas());
     ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen");
 
+    // Its own rectangle: a root canvas's covers the screen; a nested one's is laid out in the
+    // canvas above it, here 100 units in from either side.
+    auto* own = inner->gameObject().AddComponent<RectTransform>();
+    own->SetAnchors({0, 0}, {1, 1});
+    own->SetSizeDelta({-200, 0});
+    StepFrames(1);
+    ExpectRect(fill->ScreenRect(), {0, 0, 1080, 1920}, "over the screen with a rectangle of its own");
+
     inner->transform().SetParent(&outer->transform());
     EXPECT_FALSE(inner->isRootCanvas());
     EXPECT_EQ(inner->EffectiveSortingOrder(), 1);
+    StepFrames(1);
+    EXPECT_NEAR(fill->ScreenRect().width, 880, 1e-3) << "laid out in the canvas above";
     inner->transform().SetParent(nullptr);
     EXPECT_TRUE(inner->isRootCanvas());
     EXPECT_EQ(inner->EffectiveSortingOrder(), 5);
