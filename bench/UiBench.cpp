@@ -1,4 +1,5 @@
-// The user-interface layer under load: a layout pass, a tap (two hit-test queries), a finger's
+// The user-interface layer under load: a layout pass (of still canvases, and with one rectangle
+// moved), a tap (two hit-test queries), a finger's
 // look at a button before it taps (on a still screen, and with one other rectangle moving between
 // looks) and a tick of 1,000 running tweens, over 3 canvases of 600 labelled buttons (1,200
 // graphics, 1,230 rectangles).
@@ -54,6 +55,21 @@ static void BM_LayoutPass(benchmark::State& s) {
     for (auto _ : s) u->LayoutAll();
 }
 BENCHMARK(BM_LayoutPass);
+// A pass with one rectangle moved since the last (a bar filling up, as in a race frame).
+static void BM_LayoutPassOneMoving(benchmark::State& s) {
+    Engine e;
+    AddUiModules(e);
+    Build(e);
+    auto* u = e.FindModule<CanvasUpdater>();
+    u->LayoutAll();
+    auto* bar = e.scene().roots().front()->children().front()->children().front()->GetComponent<RectTransform>();
+    float x = 0;
+    for (auto _ : s) {
+        bar->SetAnchoredPosition({x = x > 100 ? 0 : x + 1, 0});
+        u->LayoutAll();
+    }
+}
+BENCHMARK(BM_LayoutPassOneMoving);
 static void BM_Tap(benchmark::State& s) {
     Engine e;
     AddUiModules(e);

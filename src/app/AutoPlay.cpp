@@ -205,6 +205,25 @@ void AutoPlay::FinishRace(mf::Engine& engine) {
                         gm ? gm->level() : -1});
 }
 
+mf::Button* AutoPlay::LetterButton(mf::Engine& engine, const mf::SceneObject& canvas, const std::string& letter) {
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(letter.empty() ? 0 : letter[0])));
+    if (letter.size() != 1 || key < 'A' || key > 'Z') return FindLetterButton(canvas, letter);
+    // Which key takes a letter changes only with the screen's structure (keys made, shown, hidden).
+    const mf::Scene& scene = engine.scene();
+    if (keysScene_ != &scene || keysVersion_ != scene.structureVersion() || keysCanvas_.Get() != &canvas) {
+        keysScene_ = &scene;
+        keysVersion_ = scene.structureVersion();
+        keysCanvas_ = const_cast<mf::SceneObject*>(&canvas);
+        for (auto& k : keys_) k = {};
+    }
+    Key& k = keys_[static_cast<size_t>(key - 'A')];
+    if (!k.looked) {
+        k.looked = true;
+        k.button = FindLetterButton(canvas, letter);
+    }
+    return k.button.Get();
+}
+
 void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter) {
     mf::SceneObject* canvas = engine.scene().Find(KEY_CANVAS);
     if (!canvas) {
@@ -215,7 +234,7 @@ void AutoPlay::Tap(mf::Engine& engine, PlayerObj& racer, const std::string& lett
         ++raceTaps_;
         return;
     }
-    mf::Button* button = FindLetterButton(*canvas, letter);
+    mf::Button* button = LetterButton(engine, *canvas, letter);
     if (!button) {
         ++blockedTaps_;
         ++raceBlocked_;

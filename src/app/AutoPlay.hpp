@@ -15,6 +15,8 @@
 // Two more ways to play, for judging how much the letter choice matters (--autoplay-policy):
 // "never" keeps the letter the racer starts with for the whole race, "random" taps a letter
 // drawn at random every few seconds, as a player who ignores the course would.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,8 +27,10 @@
 #include "platform/core/Ref.hpp"
 
 namespace mf {
+class Button;
 class Engine;
 struct HostOptions;
+class Scene;
 class SceneObject;
 }
 
@@ -120,6 +124,8 @@ private:
     void BeginRace(mf::Engine& engine, PlayerObj& racer);
     void FinishRace(mf::Engine& engine);
     void Tap(mf::Engine& engine, PlayerObj& racer, const std::string& letter);
+    // The key of the key canvas a tap on that letter would hit, found once per screen structure.
+    mf::Button* LetterButton(mf::Engine& engine, const mf::SceneObject& canvas, const std::string& letter);
     void FindPools(mf::Engine& engine);
     void PlayBot(mf::Engine& engine, PlayerObj& racer);
     // The letters a stuck racer tries in turn: the usual ones of the kind first, then every
@@ -161,4 +167,12 @@ private:
     float fastest_ = 0, slowest_ = 0, totalSeconds_ = 0;
     double lastFinishAt_ = 0;   // unscaled time of the last finish
     bool ended_ = false;
+    struct Key {
+        bool looked = false;
+        mf::Ref<mf::Button> button;
+    };
+    std::array<Key, 26> keys_;  // A to Z, as found on keysCanvas_ at keysVersion_
+    const mf::Scene* keysScene_ = nullptr;
+    mf::Ref<mf::SceneObject> keysCanvas_;
+    uint64_t keysVersion_ = 0;
 };

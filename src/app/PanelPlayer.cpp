@@ -76,6 +76,13 @@ mf::SceneObject* PanelPlayer::ChooseSkinAnswer(mf::Engine& engine) {
 std::string PanelPlayer::CloseWord() { return Orbel::Localization::HouseAdLocalization::Texts().close; }
 
 mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
+    const mf::Scene& scene = engine.scene();
+    if (quietScene_ == &scene && quietVersion_ == scene.structureVersion()) {
+        // Nothing to answer as of the last look, and nothing made, shown or hidden since.
+        over = false;
+        return nullptr;
+    }
+    quietScene_ = nullptr;
     over = true;
     if (mf::SceneObject* card = Seen(engine, REVIEW_CARD)) {
         if (reviewCard_.Get() != card) {
@@ -100,11 +107,20 @@ mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
     skinUp_ = false;
     if (Seen(engine, LEVEL_COMPLETE) || Seen(engine, LEVEL_FAILED)) return nullptr;
     over = false;
-    if (mf::SceneObject* reward = Seen(engine, REWARD_BUTTON)) {
+    mf::SceneObject* reward = Seen(engine, REWARD_BUTTON);
+    if (!reward) {
+        Quiet(scene);
+        return nullptr;
+    }
+    {
         mf::SceneObject* gmObject = engine.scene().Find("GameManager");
         GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
         mf::SceneObject* level = gm ? gm->levelObj() : nullptr;
-        if (!level || rewardLevel_.Get() == level) return nullptr;
+        if (!level || rewardLevel_.Get() == level) {
+            // A level comes and goes with a change of structure.
+            Quiet(scene);
+            return nullptr;
+        }
         if (style_.rewardTakeRate) {
             // A player of given habits decides once a level, when the offer first shows.
             if (rewardDecidedLevel_.Get() != level) {
@@ -116,6 +132,11 @@ mf::SceneObject* PanelPlayer::Choose(mf::Engine& engine, bool& over) {
         if (FreezeHelps(engine)) return reward;
     }
     return nullptr;
+}
+
+void PanelPlayer::Quiet(const mf::Scene& scene) {
+    quietScene_ = &scene;
+    quietVersion_ = scene.structureVersion();
 }
 
 void PanelPlayer::Count(const std::string& path) {
@@ -161,6 +182,7 @@ bool PanelPlayer::Play(mf::Engine& engine) {
     Count(path);
     if (path == SKIN_CLAIM) skinClaimed_ = true;
     if (path == REWARD_BUTTON) {
+        quietScene_ = nullptr;
         mf::SceneObject* gmObject = engine.scene().Find("GameManager");
         GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
         rewardLevel_ = gm ? gm->levelObj() : nullptr;

@@ -99,6 +99,8 @@ private:
     // address, so only the paths above may be asked.
     mf::SceneObject* Seen(mf::Engine& engine, const char* path);
     void Count(const std::string& path);
+    // Choose found nothing to answer for reasons that hold while the scene's structure stays.
+    void Quiet(const mf::Scene& scene);
 
     Policy policy_;
     Rewards rewards_;
@@ -120,4 +122,6 @@ private:
     std::vector<std::pair<const char*, mf::SceneObject*>> seen_;
     const mf::Scene* seenScene_ = nullptr;
     uint64_t seenVersion_ = 0;
+    const mf::Scene* quietScene_ = nullptr;  // where Choose found nothing to answer, at quietVersion_
+    uint64_t quietVersion_ = 0;
 };

@@ -18,12 +18,14 @@ MF_REGISTER_COMPONENT(CupLabels)
 
 namespace {
 
-// The first GoalAB at or below `object` in the scene's order, active objects only. No list of
-// them all is made, and the objects' component lookups are left as they are: the scene is
-// searched while the level has no jump goal.
+// The first GoalAB at or below `object` in the scene's order, active objects only. The scene is
+// searched while the level has no jump goal: components are told by their registered type (no
+// type derives from GoalAB), without a cast or a list, and the objects' component lookups are
+// left as they are.
 GoalAB* FirstJumpGoal(const mf::SceneObject& object) {
     if (!object.activeInHierarchy()) return nullptr;
-    for (GoalAB* goal : object.GetComponents<GoalAB>()) return goal;
+    for (const auto& component : object.components())
+        if (&component->Type() == &GoalAB::StaticType()) return static_cast<GoalAB*>(component.get());
     for (const auto& child : object.children())
         if (GoalAB* goal = FirstJumpGoal(*child)) return goal;
     return nullptr;

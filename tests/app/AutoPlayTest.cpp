@@ -105,6 +105,22 @@ TEST_F(AutoPlayTest, AKeyCoveredOnTheScreenCannotBePressedByTheBot) {
         << lines[0];
 }
 
+// Keys made anew in the middle of a race (the play screen shown again) take the taps that follow.
+TEST_F(AutoPlayTest, KeysMadeAnewMidRaceTakeTheTapsThatFollow) {
+    mf::SceneObject* first = AddScreenKeys(engine, [this](char c) { clicks += c; });
+    ASSERT_NE(LoadLevel("Prefabs/Levels/_level0"), nullptr);
+    mf::Ref<PlayerObj> racer = player;
+    for (int frame = 0; racer && clicks.empty() && frame < 60 * 60; ++frame) StepFrames(1);
+    ASSERT_FALSE(clicks.empty());
+    scene().Destroy(first);
+    std::string later;
+    AddScreenKeys(engine, [&](char c) { later += c; });
+    Race();
+    EXPECT_FALSE(later.empty());
+    EXPECT_EQ(bot->blockedTaps(), 0);
+    EXPECT_EQ(static_cast<int>(clicks.size() + later.size()), bot->taps());
+}
+
 // The water letters are the letters the water rule lets through, the bot's favourites first.
 TEST(AutoPlayLetters, TheWaterLettersAreThoseTheWaterRuleLetsThrough) {
     const std::string& water = AutoPlay::WaterLetters();

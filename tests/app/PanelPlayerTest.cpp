@@ -74,5 +74,30 @@ TEST_F(PanelPlayerTest, TheReviewCardGetsOneOfItsAnswersAndACoveredOneIsNotForce
     EXPECT_TRUE(log.ContainsSubstring("is covered: a tap at")) << "the reason names the covering object";
 }
 
+TEST_F(PanelPlayerTest, ACardShownAfterQuietFramesIsReadAndACoverMovedOverItStartsTheReadingAgain) {
+    // A sheet above every card, off screen until it slides over them: only placements change.
+    RectTransform* sheet =
+        MakeRect(&MakeCanvas("Sheet", 200)->gameObject(), "Cover", {0, 0}, {1, 1}, {0.5f, 0.5f}, {5000, 0}, {0, 0});
+    sheet->gameObject().AddComponent<Image>();
+    PanelPlayer player(PanelPlayer::Policy::Bot, PanelPlayer::Rewards::Help);
+    Play(player, 1);  // nothing to answer
+    SceneObject* card = Card("ReviewCanvas");
+    Control(card, "Star5", {100, 800});
+    Control(card, "NotNow", {600, 800});
+    Play(player, 0.2);  // shorter than any reading
+    EXPECT_TRUE(clicked.empty());
+
+    sheet->SetAnchoredPosition({0, 0});
+    Play(player, 1);
+    EXPECT_TRUE(clicked.empty()) << "covered mid-read";
+    EXPECT_EQ(player.counts().blocked, 1);
+    sheet->SetAnchoredPosition({5000, 0});
+    Play(player, PanelPlayer::MIN_READ_SECONDS - 0.05);
+    EXPECT_TRUE(clicked.empty()) << "uncovered, the card is read from the start";
+    Play(player, PanelPlayer::MAX_READ_SECONDS);
+    EXPECT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(player.counts().reviewAnswers, 1);
+}
+
 }  // namespace
 }  // namespace mf::test

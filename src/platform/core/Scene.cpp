@@ -47,6 +47,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
     std::unique_ptr<SceneObject> out = std::move(*it);
     list.erase(it);
     object.parent_ = nullptr;
+    object.transform_.parent_ = nullptr;
     return out;
 }
 
@@ -54,6 +55,7 @@ void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent, int 
     MarkStructureChanged();
     object->parent_ = parent;
     Transform& placed = object->transform_;
+    placed.parent_ = parent ? &parent->transform_ : nullptr;
     auto& list = parent ? parent->children_ : roots_;
     if (index < 0 || index > static_cast<int>(list.size()))
         list.push_back(std::move(object));

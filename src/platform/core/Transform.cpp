@@ -7,10 +7,6 @@
 
 namespace mf {
 
-Transform* Transform::parent() const {
-    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
-}
-
 void Transform::MarkChanged() {
     stamp_ = NextStamp();
     for (Transform* t = this; t; t = t->parent()) t->subtreeStamp_ = stamp_;

@@ -69,7 +69,7 @@ public:
     }
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     // Moves the object under `parent` (null: the scene root), at the end of its children.
     // With worldPositionStays the world placement is kept; otherwise the local one is.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -97,6 +97,8 @@ public:
     void MarkChanged();
 
 private:
+    friend class Scene;
+
     // A world value worked out when the latest stamp was `at` (0: never); it holds while no
     // transform on the chain up to the root has a newer stamp.
     template <class T>
@@ -112,6 +114,9 @@ private:
     static inline std::atomic<uint64_t> stamps_{0};
 
     SceneObject* owner_;
+    // The parent object's transform, kept by the scene as it moves objects (Scene::Adopt and
+    // Detach): the walks up the chain read it beside the stamps.
+    Transform* parent_ = nullptr;
     uint64_t stamp_;
     uint64_t subtreeStamp_;
     Vector3 localPosition_{};

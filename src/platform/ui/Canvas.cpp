@@ -41,15 +41,15 @@ float Canvas::PixelsPerUnit() const {
 }
 
 float Canvas::ScaleOver(const PixelRect& area) const {
-    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    Vector2 ref = referenceResolution;
+    if (scaleMode_ == CanvasScaleMode::ConstantPixelSize) return scaleFactor_ > 0 ? scaleFactor_ : 1.0f;
+    Vector2 ref = referenceResolution_;
     if (ref.x <= 0 || ref.y <= 0 || area.width <= 0 || area.height <= 0) return 1.0f;
     Scale& last = scale_;
-    if (last.valid && last.area == area && last.reference == ref && last.match == matchWidthOrHeight)
+    if (last.valid && last.area == area && last.reference == ref && last.match == matchWidthOrHeight_)
         return last.pixelsPerUnit;
     float logWidth = std::log2(static_cast<float>(area.width) / ref.x);
     float logHeight = std::log2(static_cast<float>(area.height) / ref.y);
-    last = {area, ref, matchWidthOrHeight, std::exp2(Lerp(logWidth, logHeight, matchWidthOrHeight)), true};
+    last = {area, ref, matchWidthOrHeight_, std::exp2(Lerp(logWidth, logHeight, matchWidthOrHeight_)), true};
     return last.pixelsPerUnit;
 }
 
@@ -65,8 +65,8 @@ Vector2 Canvas::Size() const {
 }
 
 bool Canvas::PlacedWith(const PixelRect& area) const {
-    return placed_ && area == placedArea_ && scaleMode == placedMode_ && scaleFactor == placedFactor_ &&
-           referenceResolution == placedReference_ && matchWidthOrHeight == placedMatch_;
+    return placed_ && area == placedArea_ && scaleMode_ == placedMode_ && scaleFactor_ == placedFactor_ &&
+           referenceResolution_ == placedReference_ && matchWidthOrHeight_ == placedMatch_;
 }
 
 void Canvas::Refresh() {
@@ -91,12 +91,32 @@ Vector2 Canvas::RefreshRootOver(const PixelRect& area) {
     placed_ = true;
     placedArea_ = area;
     placedScale_ = s;
-    placedMode_ = scaleMode;
-    placedFactor_ = scaleFactor;
-    placedReference_ = referenceResolution;
-    placedMatch_ = matchWidthOrHeight;
+    placedMode_ = scaleMode_;
+    placedFactor_ = scaleFactor_;
+    placedReference_ = referenceResolution_;
+    placedMatch_ = matchWidthOrHeight_;
     placedSize_ = size;
     return size;
+}
+
+void Canvas::SetScaleMode(CanvasScaleMode mode) {
+    scaleMode_ = mode;
+    ++scalingChanges_;
+}
+
+void Canvas::SetScaleFactor(float pixelsPerUnit) {
+    scaleFactor_ = pixelsPerUnit;
+    ++scalingChanges_;
+}
+
+void Canvas::SetReferenceResolution(Vector2 resolution) {
+    referenceResolution_ = resolution;
+    ++scalingChanges_;
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    matchWidthOrHeight_ = match;
+    ++scalingChanges_;
 }
 
 void Canvas::PlaceOverScreen() {

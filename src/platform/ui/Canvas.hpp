@@ -12,6 +12,7 @@
 // (matchWidthOrHeight 0), the height (1) or a blend of both in log space. With
 // ConstantPixelSize one canvas unit is `scaleFactor` pixels.
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/assets/EnumNames.hpp"
 #include "platform/assets/Registration.hpp"
@@ -36,20 +37,31 @@ public:
 
     int sortingOrder = 0;
     bool overrideSorting = false;  // for a nested canvas: sort by its own order
-    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1.0f;  // ConstantPixelSize: pixels per canvas unit
-    Vector2 referenceResolution = DEFAULT_REFERENCE_RESOLUTION;
-    float matchWidthOrHeight = 0.0f;
 
     template <class V>
     void Fields(V& v) {
+        // Anything but printing may set the scaling.
+        if constexpr (!std::is_same_v<V, FieldWriter>) ++scalingChanges_;
         v("sortingOrder", sortingOrder);
         v("overrideSorting", overrideSorting);
-        v("scaleMode", scaleMode);
-        v("scaleFactor", scaleFactor);
-        v("referenceResolution", referenceResolution);
-        v("matchWidthOrHeight", matchWidthOrHeight);
+        v("scaleMode", scaleMode_);
+        v("scaleFactor", scaleFactor_);
+        v("referenceResolution", referenceResolution_);
+        v("matchWidthOrHeight", matchWidthOrHeight_);
     }
+
+    // The scaling (see above).
+    CanvasScaleMode scaleMode() const { return scaleMode_; }
+    float scaleFactor() const { return scaleFactor_; }  // ConstantPixelSize: pixels per canvas unit
+    Vector2 referenceResolution() const { return referenceResolution_; }
+    float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    void SetScaleMode(CanvasScaleMode mode);
+    void SetScaleFactor(float pixelsPerUnit);
+    void SetReferenceResolution(Vector2 resolution);
+    void SetMatchWidthOrHeight(float match);
+    // Grows whenever the scaling of any canvas is set, so that a pass over still canvases can
+    // tell at a glance that none of them scales differently.
+    static uint64_t scalingChanges() { return scalingChanges_; }
 
     bool isRootCanvas() const;
     Canvas& rootCanvas();
@@ -99,6 +111,11 @@ private:
     // Whether it was placed over `area` with the scaling settings it has now (its size is
     // placedSize_ then).
     bool PlacedWith(const PixelRect& area) const;
+    CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
+    float scaleFactor_ = 1.0f;
+    Vector2 referenceResolution_ = DEFAULT_REFERENCE_RESOLUTION;
+    float matchWidthOrHeight_ = 0.0f;
+    static inline uint64_t scalingChanges_ = 0;
     mutable bool root_ = true;     // isRootCanvas as of structure version rootAt_
     mutable uint64_t rootAt_ = 0;
 };

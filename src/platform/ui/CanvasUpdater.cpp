@@ -21,10 +21,12 @@ void CanvasUpdater::Register(Canvas& canvas) {
     Laid laid;
     laid.canvas = Ref<Canvas>(&canvas);
     canvases_.push_back(std::move(laid));
+    registered_ = true;
 }
 
 void CanvasUpdater::Unregister(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Laid& c) { return c.canvas.Get() == &canvas || c.canvas.IsNull(); });
+    registered_ = true;
 }
 
 void CanvasUpdater::LayoutAll() {
@@ -37,46 +39,63 @@ void CanvasUpdater::LayoutAll() {
     structure_ = structure;
     dataReads_ = RectTransform::dataReads();
     const PixelRect area = engine_->application().SafeArea();
-    // A layout never enables canvases, but stay safe against it: walk by index, new ones wait.
-    for (size_t i = 0, n = canvases_.size(); i < n && i < canvases_.size(); ++i) {
-        Laid& laid = canvases_[i];
-        Canvas* c = laid.canvas.Get();
-        if (!c || !c->IsActiveAndEnabled()) continue;
-        bool relisted = false;  // what is below it, or whether it is a root canvas, changed
-        if (laid.rootAt != structure) {
-            const bool root = c->isRootCanvas();
-            relisted = laid.rootAt == 0 || root != laid.root;
-            laid.root = root;
-            laid.rootAt = structure;
+    // Nothing made, shown, hidden, registered or rescaled since the last pass, on the same safe
+    // area: a canvas whose objects were not written since it was laid out is as it was then.
+    const bool still = !restructured && !full && !registered_ && area == area_ && Canvas::scalingChanges() == scalings_;
+    registered_ = false;
+    area_ = area;
+    scalings_ = Canvas::scalingChanges();
+    if (still) {
+        for (size_t i = 0, n = canvases_.size(); i < n && i < canvases_.size(); ++i) {
+            const Laid& laid = canvases_[i];
+            if (laid.rootAt == structure && !laid.root) continue;  // drawn with its root canvas
+            if (laid.valid && laid.root && laid.transform->subtreeChangeStamp() <= laid.since) continue;
+            Lay(i, area, structure, full);
         }
-        if (!laid.root) continue;
-        const RectTransform::Frame frame{c->RefreshRootOver(area), {0.5f, 0.5f}};  // as CanvasFrame
-        // A change of the structure elsewhere (a label shown on another canvas) leaves this one
-        // as it was when its list of objects reads the same.
-        if (!laid.nodes || laid.nodesAt != structure) {
-            listing_.clear();
-            for (const auto& child : c->gameObject().children()) ListTree(*child, listing_);
-            if (!laid.nodes || *laid.nodes != listing_) {
-                if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
-                *laid.nodes = listing_;  // both keep their room: no allocation once grown
-                relisted = true;
-            }
-            laid.nodesAt = structure;
+        return;
+    }
+    for (size_t i = 0, n = canvases_.size(); i < n && i < canvases_.size(); ++i) Lay(i, area, structure, full);
+}
+
+void CanvasUpdater::Lay(size_t i, const PixelRect& area, uint64_t structure, bool full) {
+    Laid& laid = canvases_[i];
+    Canvas* c = laid.canvas.Get();
+    laid.valid = laid.valid && c;
+    if (!c || !c->IsActiveAndEnabled()) return;
+    bool relisted = false;  // what is below it, or whether it is a root canvas, changed
+    if (laid.rootAt != structure) {
+        const bool root = c->isRootCanvas();
+        relisted = laid.rootAt == 0 || root != laid.root;
+        laid.root = root;
+        laid.rootAt = structure;
+    }
+    laid.transform = &c->transform();
+    if (!laid.root) return;
+    const RectTransform::Frame frame{c->RefreshRootOver(area), {0.5f, 0.5f}};  // as CanvasFrame
+    // A change of the structure elsewhere (a label shown on another canvas) leaves this one
+    // as it was when its list of objects reads the same.
+    if (!laid.nodes || laid.nodesAt != structure) {
+        listing_.clear();
+        for (const auto& child : c->gameObject().children()) ListTree(*child, listing_);
+        if (!laid.nodes || *laid.nodes != listing_) {
+            if (!laid.nodes) laid.nodes = std::make_unique<std::vector<Node>>();
+            *laid.nodes = listing_;  // both keep their room: no allocation once grown
+            relisted = true;
         }
-        const bool all = full || relisted;
-        const bool moved = all || !laid.valid || !(laid.frame == frame);
-        const uint64_t since = laid.since;
-        if (!moved && c->transform().subtreeChangeStamp() <= since) continue;
-        // The walk calls nothing that could change the list of canvases; the nodes stay put
-        // even so.
-        const std::vector<Node>& nodes = *laid.nodes;
-        LayoutNodes(nodes, 0, static_cast<uint32_t>(nodes.size()), frame, moved, since, all);
-        if (i < canvases_.size() && canvases_[i].canvas.Get() == c) {
-            Laid& done = canvases_[i];
-            done.since = Transform::LatestStamp();
-            done.frame = frame;
-            done.valid = true;
-        }
+        laid.nodesAt = structure;
+    }
+    const bool all = full || relisted;
+    const bool moved = all || !laid.valid || !(laid.frame == frame);
+    const uint64_t since = laid.since;
+    if (!moved && c->transform().subtreeChangeStamp() <= since) return;
+    // The walk calls nothing that could change the list of canvases; the nodes stay put even so.
+    const std::vector<Node>& nodes = *laid.nodes;
+    LayoutNodes(nodes, 0, static_cast<uint32_t>(nodes.size()), frame, moved, since, all);
+    if (i < canvases_.size() && canvases_[i].canvas.Get() == c) {
+        Laid& done = canvases_[i];
+        done.since = Transform::LatestStamp();
+        done.frame = frame;
+        done.valid = true;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Application.hpp"
 #include "platform/core/EngineModule.hpp"
 #include "platform/core/Ref.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -54,6 +55,7 @@ private:
         uint64_t since = 0;
         RectTransform::Frame frame;
         bool valid = false;
+        Transform* transform = nullptr;  // the canvas's, as of the last pass that looked at it
         bool root = false;    // whether it is a root canvas, as of the structure version
         uint64_t rootAt = 0;  // rootAt (0: not known yet)
         // The active objects below it, as of structure version nodesAt: which objects are
@@ -61,6 +63,8 @@ private:
         std::unique_ptr<std::vector<Node>> nodes;
         uint64_t nodesAt = 0;
     };
+    // Lays out canvas i over `area` if anything on it changed.
+    void Lay(size_t i, const PixelRect& area, uint64_t structure, bool full);
     static void ListTree(SceneObject& object, std::vector<Node>& nodes);
     // Lays out the nodes from `first` to `end` (siblings and what is below them) in `parent`;
     // `parentMoved` when that frame is not the one the last pass over the canvas gave, `since`
@@ -74,6 +78,9 @@ private:
     uint64_t structure_ = 0;     // the scene's structure version at the last pass
     uint64_t dataReads_ = 0;
     bool dirty_ = true;
+    bool registered_ = true;  // a canvas came or went since the last pass
+    PixelRect area_;          // the safe area at the last pass
+    uint64_t scalings_ = 0;   // Canvas::scalingChanges() at the last pass
 };
 
 }  // namespace mf

@@ -1,5 +1,8 @@
 #include "platform/ui/GraphicRaycaster.hpp"
 
+#include <cstddef>
+#include <typeinfo>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/PlacementStamp.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -9,6 +12,28 @@
 namespace mf {
 
 MF_REGISTER_COMPONENT(GraphicRaycaster)
+
+namespace {
+
+// The Graphic a component is, or null: the cast is worked out once per kind of component (a
+// canvas holds a few kinds, and it is listed again at every change of the scene's structure).
+Graphic* AsGraphic(Component& c) {
+    struct Kind {
+        const std::type_info* type;
+        bool graphic;
+        std::ptrdiff_t offset;  // from the Component to the Graphic within such an object
+    };
+    static std::vector<Kind> kinds;  // hit tests run on the main thread only
+    const std::type_info& type = typeid(c);
+    for (const Kind& k : kinds)
+        if (k.type == &type)
+            return k.graphic ? reinterpret_cast<Graphic*>(reinterpret_cast<char*>(&c) + k.offset) : nullptr;
+    Graphic* g = dynamic_cast<Graphic*>(&c);
+    kinds.push_back({&type, g != nullptr, g ? reinterpret_cast<char*>(g) - reinterpret_cast<char*>(&c) : 0});
+    return g;
+}
+
+}  // namespace
 
 int GraphicRaycaster::SortingOrder() const {
     auto* c = GetComponent<Canvas>();
@@ -34,7 +59,7 @@ void GraphicRaycaster::ListObject(SceneObject& object, uint32_t parent) {
     entry.parent = parent;
     entry.firstGraphic = static_cast<uint32_t>(graphics_.size());
     for (const auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
+        if (Graphic* g = AsGraphic(*c)) graphics_.push_back(g);
     entry.graphics = static_cast<uint32_t>(graphics_.size()) - entry.firstGraphic;
     if (index > 0 && object.GetComponent<Canvas>()) entry.nested = object.GetComponent<GraphicRaycaster>();
     entries_.push_back(entry);
@@ -68,6 +93,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
         root.frame = frame;
         root.corners = RectTransform::CornersOf(frame.LocalRect(), transform().localToWorldMatrix());
     }
+    // No transform of the canvas written since the last query: everything laid out then stands.
+    const bool still = !moved_[0] && stillStamp_ == transform().subtreeChangeStamp();
     int depth = 0;
     TestGraphics(0, pointer.position, depth, hits);
     // Each object is laid out in its parent's frame, which the walk has just worked out: a whole
@@ -80,10 +107,14 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
             i = e.end;
             continue;
         }
-        Place(i);
+        if (still && placed_[i].stamp != 0)
+            moved_[i] = false;
+        else
+            Place(i);
         if (e.rect) TestGraphics(i, pointer.position, depth, hits);
         ++i;
     }
+    stillStamp_ = transform().subtreeChangeStamp();  // the layout above may have written some
 }
 
 void GraphicRaycaster::Place(uint32_t i) {

@@ -148,9 +148,9 @@ TEST_F(LayoutTest, ThePassLaysOutEachChangeAtTheNextFrame) {
              badge->gameObject().SetActive(false);
              badge->gameObject().SetActive(true);
          }, {60, 980, 0}},
-        {"the canvas keeps one pixel a unit", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; },
+        {"the canvas keeps one pixel a unit", [&] { canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize); },
          {30, 490, 0}},
-        {"the canvas's pixels a unit are set", [&] { canvas->scaleFactor = 2; }, {60, 980, 0}},
+        {"the canvas's pixels a unit are set", [&] { canvas->SetScaleFactor(2); }, {60, 980, 0}},
         {"another canvas shows a label as the panel shrinks", [&] {
              otherLabel->SetActive(true);
              panel->SetSizeDelta({0, 300});
