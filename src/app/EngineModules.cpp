@@ -74,8 +74,9 @@ const std::vector<EngineModules::Row> TABLE = {
     {"CanvasUpdater", Scope::Game, [](Engine& e, const HostOptions&) { e.AddModule<mf::CanvasUpdater>(e); }},
     // Pointer events through the canvases' hit testing.
     {"EventSystem", Scope::Game, [](Engine& e, const HostOptions&) { e.AddModule<mf::EventSystem>(e); }},
-    // The texts of the device's language, before the first label is created (a step).
-    {"Localization", Scope::Game,
+    // The texts of the device's language, before the first label is created; they are bound to
+    // this engine and forgotten with it.
+    {"LocalizationBinding", Scope::Game,
      [](Engine& e, const HostOptions&) { Orbel::Localization::LocalizationManager::InitFromBuild(e); }},
     // The Android vibrator stand-in: recording, and rumbling a controller in a window.
     {"AndroidVibratorBridge", Scope::Game,

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Resources.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/EngineModule.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -72,7 +73,12 @@ std::string LocalizationManager::currentFontFileName() {
     return _setting->enFontFileName();
 }
 
+LocalizationBinding::~LocalizationBinding() {
+    if (LocalizationManager::engine_ == &engine_) LocalizationManager::Reset();
+}
+
 void LocalizationManager::InitFromBuild(mf::Engine& engine) {
+    if (!engine.FindModule<LocalizationBinding>()) engine.AddModule<LocalizationBinding>(engine);
     engine_ = &engine;
     Init();
 }

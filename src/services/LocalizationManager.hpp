@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/EngineModule.hpp"
 #include "platform/ui/FontRef.hpp"
 #include "services/LocalizationSetting.hpp"
 
@@ -30,7 +31,8 @@ public:
     // The settings' font file name for `language`; empty when the settings are missing.
     static std::string currentFontFileName();
 
-    // Start-up hook: binds the engine whose language and resources are used, then Init.
+    // Start-up hook: binds the engine whose language and resources are used, then Init. When
+    // that engine is destroyed, everything is forgotten as by Reset.
     static void InitFromBuild(mf::Engine& engine);
     // Loads the settings asset and adds the text table of `language` to the texts.
     static void Init();
@@ -53,10 +55,22 @@ public:
     static void Reset();
 
 private:
+    friend class LocalizationBinding;
     static mf::Engine* engine_;
     static std::map<std::string, std::string, std::less<>> _textMap;
     static std::shared_ptr<LocalizationSetting> _setting;
     static std::map<std::string, std::optional<mf::FontRef>, std::less<>> _fonts;
+};
+
+// The engine module that InitFromBuild adds to the engine it binds: when that engine is destroyed,
+// LocalizationManager forgets it and what was read through it, so no later look-up reaches it.
+class LocalizationBinding final : public mf::EngineModule {
+public:
+    explicit LocalizationBinding(const mf::Engine& engine) : engine_(engine) {}
+    ~LocalizationBinding() override;
+
+private:
+    const mf::Engine& engine_;
 };
 
 }  // namespace Orbel::Localization

@@ -97,7 +97,7 @@ TEST_F(EngineModulesTest, EveryModuleTheCodeLooksUpIsInTheTable) {
 TEST_F(EngineModulesTest, EachRowAddsTheModuleItNamesAndNoOther) {
     const auto options = Options();
     // Rows that are set-up steps between modules add none.
-    const std::set<std::string> steps = {"Culture", "Localization"};
+    const std::set<std::string> steps = {"Culture"};
     for (const auto& row : EngineModules::Table()) {
         const size_t before = engine.Modules().size();
         row.add(engine, options);

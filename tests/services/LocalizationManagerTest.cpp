@@ -57,6 +57,25 @@ TEST_F(LocalizationTest, LanguageAndFontFollowTheSystemLanguage) {
     }
 }
 
+TEST_F(LocalizationTest, AnEngineThatIsGoneIsNoLongerReadNorAreItsTexts) {
+    Write("Localization/ja.txt", "hello\nこんにちは");
+    {
+        mf::Engine other;
+        other.application().assetsPath = dir.str();
+        other.application().systemLanguage = mf::SystemLanguage::Japanese;
+        LocalizationManager::InitFromBuild(other);
+        ASSERT_EQ(LocalizationManager::language(), "ja");
+        ASSERT_EQ(LocalizationManager::GetText("hello"), "こんにちは");
+    }
+    EXPECT_EQ(LocalizationManager::language(), "en");
+    mf::LogCapture log;
+    EXPECT_EQ(LocalizationManager::GetText("hello"), "");
+    // The next engine binds afresh.
+    Language(mf::SystemLanguage::Japanese);
+    LocalizationManager::InitFromBuild(engine);
+    EXPECT_EQ(LocalizationManager::GetText("hello"), "こんにちは");
+}
+
 TEST_F(LocalizationTest, TraditionalChineseGetsTheEnglishTable) {
     Write("Localization/en.txt", "hello\nHello");
     Write("Localization/cn.txt", "hello\n你好");

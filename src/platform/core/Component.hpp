@@ -77,10 +77,15 @@ public:
     virtual void Update() { LeaveCallIn(CALLS_UPDATE); }
     virtual void LateUpdate() { LeaveCallIn(CALLS_LATE_UPDATE); }
     virtual void FixedUpdate() { LeaveCallIn(CALLS_FIXED_UPDATE); }
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The same for the contact call-ins: the physics world tells only components that hear them.
+    virtual void OnTriggerEnter(Collider& /*other*/) { LeaveContactCallIn(HEARS_TRIGGER_ENTER); }
+    virtual void OnTriggerStay(Collider& /*other*/) { LeaveContactCallIn(HEARS_TRIGGER_STAY); }
+    virtual void OnTriggerExit(Collider& /*other*/) { LeaveContactCallIn(HEARS_TRIGGER_EXIT); }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { LeaveContactCallIn(HEARS_COLLISION_ENTER); }
+    static constexpr uint8_t HEARS_TRIGGER_ENTER = 8, HEARS_TRIGGER_STAY = 16, HEARS_TRIGGER_EXIT = 32,
+                             HEARS_COLLISION_ENTER = 64;
+    // False once the call-in was found to be this class's empty one.
+    bool Hears(uint8_t contactCallIn) const { return (callIns_ & contactCallIn) != 0; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
 
@@ -99,6 +104,8 @@ private:
         callIns_ = static_cast<uint8_t>(callIns_ & ~callIn);
         ++callInsChanges_;
     }
+    // Contact call-ins play no part in the frame's order, so they leave the count alone.
+    void LeaveContactCallIn(uint8_t callIn) { callIns_ = static_cast<uint8_t>(callIns_ & ~callIn); }
     // Counts call-ins found empty, in every engine: a frame whose count moved sorts again.
     static inline uint64_t callInsChanges_ = 0;
 
@@ -106,7 +113,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    uint8_t callIns_ = CALLS_UPDATE | CALLS_LATE_UPDATE | CALLS_FIXED_UPDATE;
+    uint8_t callIns_ = CALLS_UPDATE | CALLS_LATE_UPDATE | CALLS_FIXED_UPDATE | HEARS_TRIGGER_ENTER |
+                       HEARS_TRIGGER_STAY | HEARS_TRIGGER_EXIT | HEARS_COLLISION_ENTER;
     bool enableCalled_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;

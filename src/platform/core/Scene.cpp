@@ -77,15 +77,26 @@ static SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list
 SceneObject* Scene::Find(std::string_view name) const {
     // What a name or path finds changes only with the structure (names, parents, activity,
     // objects made or destroyed), so the answer is kept until the structure version moves on.
+    for (const auto& r : recent_)
+        if (r.version == structureVersion_ && r.name == name) return r.object;
     auto it = finds_.find(name);
-    if (it != finds_.end() && it->second.version == structureVersion_) return it->second.object;
-    SceneObject* found = LookUp(name);
-    if (it != finds_.end()) {
-        it->second = {structureVersion_, found};
+    SceneObject* found = nullptr;
+    if (it != finds_.end() && it->second.version == structureVersion_) {
+        found = it->second.object;
     } else {
-        if (finds_.size() >= MAX_REMEMBERED_FINDS) finds_.clear();
-        finds_.emplace(std::string(name), Found{structureVersion_, found});
+        found = LookUp(name);
+        if (it != finds_.end()) {
+            it->second = {structureVersion_, found};
+        } else {
+            if (finds_.size() >= MAX_REMEMBERED_FINDS) finds_.clear();
+            finds_.emplace(std::string(name), Found{structureVersion_, found});
+        }
     }
+    RecentFind& slot = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % RECENT_FINDS;
+    slot.name.assign(name);
+    slot.version = structureVersion_;
+    slot.object = found;
     return found;
 }
 

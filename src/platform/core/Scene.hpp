@@ -1,6 +1,7 @@
 #pragma once
 // The one scene: its root objects, finds by name, path and tag (active objects only), and
 // deferred destruction, which takes effect at the end of the frame.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,14 @@ private:
     };
     static constexpr size_t MAX_REMEMBERED_FINDS = 256;
     SceneObject* LookUp(std::string_view name) const;  // Find without the remembered answers
+    // The last few answers, searched before the table: a frame asks for the same handful of
+    // names again and again, and a short search costs less than hashing the name.
+    struct RecentFind {
+        std::string name;
+        uint64_t version = 0;
+        SceneObject* object = nullptr;
+    };
+    static constexpr size_t RECENT_FINDS = 8;
 
     Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -86,6 +95,8 @@ private:
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     mutable std::unordered_map<std::string, Found, NameHash, std::equal_to<>> finds_;  // names and paths asked for
+    mutable std::array<RecentFind, RECENT_FINDS> recent_;
+    mutable size_t nextRecent_ = 0;  // the slot the next table answer replaces
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     uint64_t structureVersion_ = 1;

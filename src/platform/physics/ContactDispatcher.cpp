@@ -22,17 +22,18 @@ struct Side {
     }
 };
 
-// Calls `call` on every component of the side that is active and enabled. When a pair ends
-// because something left the world, components being destroyed are left out as well: their
-// object is going away in this very flush.
+// Calls `call` on every component of the side that is active and enabled and hears `callIn`
+// (one whose class left it empty is passed over). When a pair ends because something left the
+// world, components being destroyed are left out as well: their object is going away in this
+// very flush.
 template <class Call>
-void Tell(const Side& side, bool leaving, Call call) {
+void Tell(const Side& side, uint8_t callIn, bool leaving, Call call) {
     for (int i = 0; i < side.count; ++i) {
         SceneObject& o = *side.objects[i];
         // By index: a call-in may add components to the object.
         for (size_t k = 0; k < o.components().size(); ++k) {
             Component* c = o.components()[k].get();
-            if (!c->IsActiveAndEnabled()) continue;
+            if (!c->Hears(callIn) || !c->IsActiveAndEnabled()) continue;
             if (leaving && (c->IsDestroyPending() || o.IsDestroyPending())) continue;
             call(*c);
         }
@@ -65,8 +66,10 @@ const ContactDispatcher::Overlap* ContactDispatcher::FindPair(const Key& key) co
 }
 
 void ContactDispatcher::TellExit(const Ended& e, bool leaving) {
-    if (e.other) Tell(Side(e.trigger, e.triggerBody), leaving, [&](Component& c) { c.OnTriggerExit(*e.other); });
-    Tell(Side(e.other, e.otherBody), leaving, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
+    const uint8_t callIn = Component::HEARS_TRIGGER_EXIT;
+    if (e.other)
+        Tell(Side(e.trigger, e.triggerBody), callIn, leaving, [&](Component& c) { c.OnTriggerExit(*e.other); });
+    Tell(Side(e.other, e.otherBody), callIn, leaving, [&](Component& c) { c.OnTriggerExit(*e.trigger); });
 }
 
 void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch>& touches) {
@@ -111,6 +114,7 @@ void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch
         if (touching_.empty() || touching_.back() != touchKey(t)) touching_.push_back(touchKey(t));
 
     // 1. collision enters
+    const uint8_t collisionEnter = Component::HEARS_COLLISION_ENTER;
     for (Touch* t : began_) {
         const Key key = touchKey(*t);
         auto still = [&] {
@@ -118,12 +122,15 @@ void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch
                    t->forA.collider->IsInWorld();
         };
         if (!still()) continue;
-        Tell(Side(t->forB.collider, BodyOf(*t->a)), false, [&](Component& c) { c.OnCollisionEnter(t->forA); });
+        Tell(Side(t->forB.collider, BodyOf(*t->a)), collisionEnter, false,
+             [&](Component& c) { c.OnCollisionEnter(t->forA); });
         if (!still()) continue;
-        Tell(Side(t->forA.collider, BodyOf(*t->b)), false, [&](Component& c) { c.OnCollisionEnter(t->forB); });
+        Tell(Side(t->forA.collider, BodyOf(*t->b)), collisionEnter, false,
+             [&](Component& c) { c.OnCollisionEnter(t->forB); });
     }
     // 2. trigger enters, 3. stays (the step of the enter included), 4. exits
     auto deliver = [&](const std::vector<Key>& keys, bool enter) {
+        const uint8_t callIn = enter ? Component::HEARS_TRIGGER_ENTER : Component::HEARS_TRIGGER_STAY;
         for (const Key& key : keys) {
             for (int side = 0; side < 2; ++side) {
                 const Overlap* found = FindPair(key);
@@ -135,11 +142,11 @@ void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch
                 Collider& trigger = *volume.collider;
                 if (side == 0) {
                     if (otherCollider)
-                        Tell(Side(&trigger, volume.triggerBody), false, [&](Component& c) {
+                        Tell(Side(&trigger, volume.triggerBody), callIn, false, [&](Component& c) {
                             enter ? c.OnTriggerEnter(*otherCollider) : c.OnTriggerStay(*otherCollider);
                         });
                 } else {
-                    Tell(Side(otherCollider, BodyOf(other)), false, [&](Component& c) {
+                    Tell(Side(otherCollider, BodyOf(other)), callIn, false, [&](Component& c) {
                         enter ? c.OnTriggerEnter(trigger) : c.OnTriggerStay(trigger);
                     });
                 }

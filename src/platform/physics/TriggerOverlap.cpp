@@ -1,5 +1,6 @@
 #include "platform/physics/TriggerOverlap.hpp"
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
@@ -84,6 +85,24 @@ Meeting MeetInClosedForm(const btCollisionShape& a, const btTransform& placeA,
     return Meeting::Unknown;
 }
 
+// Two boxes meet through the box pair algorithm, which does no more than run the box detector on
+// the two placements, and only when the dispatcher lets the two objects collide (it has no
+// manifold to report into otherwise). Running the detector here gives the same points without
+// making the algorithm and its manifold and freeing them again.
+void BoxesMeet(btDispatcher& dispatcher, const btDispatcherInfo& info,
+               const btCollisionObjectWrapper& child, const btCollisionObjectWrapper& trigger,
+               OverlapResult& result) {
+    if (!dispatcher.needsCollision(child.getCollisionObject(), trigger.getCollisionObject()))
+        return;
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+    input.m_transformA = child.getWorldTransform();
+    input.m_transformB = trigger.getWorldTransform();
+    btBoxBoxDetector detector(static_cast<const btBoxShape*>(child.getCollisionShape()),
+                              static_cast<const btBoxShape*>(trigger.getCollisionShape()));
+    detector.getClosestPoints(input, result, info.m_debugDraw);
+}
+
 }  // namespace
 
 TriggerOverlap TriggerOverlap::Test(btCollisionWorld& world, const btCollisionObject& trigger,
@@ -125,6 +144,14 @@ TriggerOverlap TriggerOverlap::Test(btCollisionWorld& world, const btCollisionOb
         if (meeting == Meeting::Apart) continue;
 
         btCollisionObjectWrapper childWrap(&bodyWrap, shape, &body, childWorld, childPlace, -1, i);
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE && volume.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            OverlapResult result(&triggerWrap, &bodyWrap);
+            result.setBody1Wrap(&childWrap);
+            result.setShapeIdentifiersB(-1, i);
+            BoxesMeet(dispatcher, world.getDispatchInfo(), childWrap, triggerWrap, result);
+            if (result.hit) return {true, result.child};
+            continue;
+        }
         btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(
             &childWrap, &triggerWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         if (!algorithm) continue;

@@ -12,6 +12,7 @@
 // of those algorithms has a closed form (the spheres' own compare; the distance of the sphere's
 // centre from the box's core against the two margins) and is worked out directly, save for a
 // sphere and a box within a rounding error of touching, which still go through the algorithm.
+// Two boxes go through the box detector that their algorithm runs, called directly.
 #include <btBulletCollisionCommon.h>
 
 namespace mf {

@@ -93,6 +93,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
         root.frame = frame;
         root.corners = RectTransform::CornersOf(frame.LocalRect(), transform().localToWorldMatrix());
     }
+    // No transform of the canvas written since the last query: everything laid out then stands.
+    const bool still = !moved_[0] && stillStamp_ == transform().subtreeChangeStamp();
     int depth = 0;
     TestGraphics(0, pointer.position, depth, hits);
     // Each object is laid out in its parent's frame, which the walk has just worked out: a whole
@@ -105,10 +107,14 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Poin
             i = e.end;
             continue;
         }
-        Place(i);
+        if (still && placed_[i].stamp != 0)
+            moved_[i] = false;
+        else
+            Place(i);
         if (e.rect) TestGraphics(i, pointer.position, depth, hits);
         ++i;
     }
+    stillStamp_ = transform().subtreeChangeStamp();  // the layout above may have written some
 }
 
 void GraphicRaycaster::Place(uint32_t i) {

@@ -60,6 +60,7 @@ private:
     std::vector<bool> moved_;     // per entry, in this query: laid out and placed again
     uint64_t listedVersion_ = 0;  // the structure version listed; 0: never
     uint64_t dataReads_ = 0;      // RectTransform::dataReads() when last laid out
+    uint64_t stillStamp_ = 0;     // the canvas's subtree change stamp at the end of the last query
 };
 
 }  // namespace mf

@@ -243,6 +243,39 @@ TEST_F(ContactTest, ABodyThatDropsItsLastColliderInAnEnterIsNotNamedInThatStepsS
     EXPECT_EQ(ball->GetComponent<ContactProbe>()->heard, (Lines{"enter Pool@1", "stay Pool@1", "exit Pool@2"}));
 }
 
+// Writes its tag into a shared list on every stay it hears; hears no other call-in.
+struct StayTag : Component {
+    std::vector<std::string>* out = nullptr;
+    std::string tag;
+    void OnTriggerStay(Collider&) override { out->push_back(tag); }
+};
+struct Deaf : Component {};
+
+TEST_F(ContactTest, CallInsReachOnlyTheComponentsThatHearThemInTheirOrder) {
+    Volume("Pool", {0, 0, 0}, {4, 4, 4});
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    std::vector<std::string> order;
+    auto* first = ball->AddComponent<StayTag>();
+    auto* deaf = ball->AddComponent<Deaf>();
+    auto* second = ball->AddComponent<StayTag>();
+    first->out = second->out = &order;
+    first->tag = "1";
+    second->tag = "2";
+    Steps(3);
+    EXPECT_EQ(order, (Lines{"1", "2", "1", "2", "1", "2"}));
+    EXPECT_EQ(ball->GetComponent<ContactProbe>()->Count("stay"), 3);
+    // An empty call-in, once reached, is passed over from then on; the ones a class has stay.
+    EXPECT_FALSE(deaf->Hears(Component::HEARS_TRIGGER_ENTER));
+    EXPECT_FALSE(deaf->Hears(Component::HEARS_TRIGGER_STAY));
+    EXPECT_FALSE(first->Hears(Component::HEARS_TRIGGER_ENTER));
+    EXPECT_TRUE(first->Hears(Component::HEARS_TRIGGER_STAY));
+    EXPECT_TRUE(deaf->Hears(Component::HEARS_TRIGGER_EXIT));  // not reached yet
+    ball->transform().SetPosition({0, 0, 20});
+    Steps(1);
+    EXPECT_EQ(ball->GetComponent<ContactProbe>()->Only("exit"), (Lines{"exit Pool@4"}));
+    EXPECT_FALSE(deaf->Hears(Component::HEARS_TRIGGER_EXIT));
+}
+
 TEST_F(ContactTest, KinematicBodiesAreSeenByVolumesAndStaticCollidersAreNot) {
     SceneObject* gate = Volume("Gate", {0, 0, 0}, {2, 2, 2});
     StaticBox("Wall", {0, 0, 0.5f}, {1, 1, 1});  // a static collider overlapping the volume

@@ -165,3 +165,36 @@ TEST_F(TriggerOverlapTest, AgreesWithBulletsPairTestWhereTheSurfacesMeet) {
 }
 
 }  // namespace mf::test
+
+namespace mf::test {
+
+// Box pairs are only tested where the dispatcher lets the two objects collide: asleep both, or
+// told to ignore each other, a box in a box volume is no overlap; the ball child still is.
+TEST_F(TriggerOverlapTest, BoxPairsAreLeftOutWhereTheObjectsMayNotCollide) {
+    btCollisionObject& gem = triggers_[1];
+    struct Case {
+        const char* what;
+        btVector3 at;  // the gem's place, over a box child (0) or over the ball (5)
+        int child;     // the expected answer, -1 for none
+        bool asleep, ignored;
+    };
+    const Case cases[] = {
+        {"awake", {0, 0, 0}, 0, false, false},
+        {"both asleep", {0, 0, 0}, -1, true, false},
+        {"ignored", {0, 0, 0}, -1, false, true},
+        {"both asleep, ball", {1, 0.5f, 0}, 5, true, false},
+    };
+    for (const Case& c : cases) {
+        body_.setWorldTransform(btTransform::getIdentity());
+        gem.setWorldTransform(btTransform(btQuaternion::getIdentity(), c.at));
+        body_.forceActivationState(c.asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
+        gem.forceActivationState(c.asleep ? ISLAND_SLEEPING : ACTIVE_TAG);
+        body_.setIgnoreCollisionCheck(&gem, c.ignored);
+        int child = -2;
+        EXPECT_TRUE(Agrees(gem, c.what, 0, &child));
+        EXPECT_EQ(child, c.child) << c.what;
+        EXPECT_EQ(TriggerOverlap::Test(world_, gem, body_).hit, c.child >= 0) << c.what;
+    }
+}
+
+}  // namespace mf::test
