@@ -93,7 +93,7 @@ const std::vector<EngineModules::Row> TABLE = {
      }},
     // Install attribution, in the data folder's analytics database.
     {"AttributionService", Scope::Game, [](Engine& e, const HostOptions&) { mf::HouseAdSetup::AddLocalAttribution(e); }},
-    // Analytics events (--analytics-deps); the store writes at frame end.
+    // Analytics events (--analytics-deps); the store writes on a thread of its own.
     {"AnalyticsService", Scope::Game, [](Engine& e, const HostOptions& o) { mf::LocalSdkSetup::AddLocalAnalytics(e, o); }},
     // Remote configuration (--remote-config, --remote-config-latency, --offline).
     {"RemoteConfigService", Scope::Game,
