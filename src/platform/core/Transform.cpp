@@ -44,11 +44,13 @@ Vector3 Transform::position() const {
     return localPosition_;
 }
 
+Vector3 Transform::LocalPositionFor(Vector3 p) const {
+    if (Transform* par = parent()) return par->worldToLocalMatrix().MultiplyPoint3x4(p);
+    return p;
+}
+
 void Transform::SetPosition(Vector3 p) {
-    if (Transform* par = parent())
-        localPosition_ = par->worldToLocalMatrix().MultiplyPoint3x4(p);
-    else
-        localPosition_ = p;
+    localPosition_ = LocalPositionFor(p);
     MarkChanged();
 }
 
@@ -58,23 +60,20 @@ Quaternion Transform::rotation() const {
     return Keep(worldRotation_, [&] { return (p->rotation() * localRotation_).Normalized(); });
 }
 
+Quaternion Transform::LocalRotationFor(Quaternion q) const {
+    if (Transform* p = parent()) return (Quaternion::Inverse(p->rotation()) * q).Normalized();
+    return q.Normalized();
+}
+
 void Transform::SetRotation(Quaternion q) {
-    if (Transform* p = parent())
-        localRotation_ = (Quaternion::Inverse(p->rotation()) * q).Normalized();
-    else
-        localRotation_ = q.Normalized();
+    localRotation_ = LocalRotationFor(q);
     MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     // As SetPosition and then SetRotation (neither reads what the other writes), with one stamp.
-    if (Transform* par = parent()) {
-        localPosition_ = par->worldToLocalMatrix().MultiplyPoint3x4(p);
-        localRotation_ = (Quaternion::Inverse(par->rotation()) * q).Normalized();
-    } else {
-        localPosition_ = p;
-        localRotation_ = q.Normalized();
-    }
+    localPosition_ = LocalPositionFor(p);
+    localRotation_ = LocalRotationFor(q);
     MarkChanged();
 }
 

@@ -99,6 +99,11 @@ public:
 private:
     friend class Scene;
 
+    // The local values that place this transform at world position `p` or world rotation `q`
+    // under its parent as it is now.
+    Vector3 LocalPositionFor(Vector3 p) const;
+    Quaternion LocalRotationFor(Quaternion q) const;
+
     // A world value worked out when the latest stamp was `at` (0: never); it holds while no
     // transform on the chain up to the root has a newer stamp.
     template <class T>

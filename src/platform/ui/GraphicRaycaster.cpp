@@ -1,8 +1,5 @@
 #include "platform/ui/GraphicRaycaster.hpp"
 
-#include <cstddef>
-#include <typeinfo>
-
 #include "platform/core/Engine.hpp"
 #include "platform/core/PlacementStamp.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -12,28 +9,6 @@
 namespace mf {
 
 MF_REGISTER_COMPONENT(GraphicRaycaster)
-
-namespace {
-
-// The Graphic a component is, or null: the cast is worked out once per kind of component (a
-// canvas holds a few kinds, and it is listed again at every change of the scene's structure).
-Graphic* AsGraphic(Component& c) {
-    struct Kind {
-        const std::type_info* type;
-        bool graphic;
-        std::ptrdiff_t offset;  // from the Component to the Graphic within such an object
-    };
-    static std::vector<Kind> kinds;  // hit tests run on the main thread only
-    const std::type_info& type = typeid(c);
-    for (const Kind& k : kinds)
-        if (k.type == &type)
-            return k.graphic ? reinterpret_cast<Graphic*>(reinterpret_cast<char*>(&c) + k.offset) : nullptr;
-    Graphic* g = dynamic_cast<Graphic*>(&c);
-    kinds.push_back({&type, g != nullptr, g ? reinterpret_cast<char*>(g) - reinterpret_cast<char*>(&c) : 0});
-    return g;
-}
-
-}  // namespace
 
 int GraphicRaycaster::SortingOrder() const {
     auto* c = GetComponent<Canvas>();
@@ -59,7 +34,7 @@ void GraphicRaycaster::ListObject(SceneObject& object, uint32_t parent) {
     entry.parent = parent;
     entry.firstGraphic = static_cast<uint32_t>(graphics_.size());
     for (const auto& c : object.components())
-        if (Graphic* g = AsGraphic(*c)) graphics_.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) graphics_.push_back(g);
     entry.graphics = static_cast<uint32_t>(graphics_.size()) - entry.firstGraphic;
     if (index > 0 && object.GetComponent<Canvas>()) entry.nested = object.GetComponent<GraphicRaycaster>();
     entries_.push_back(entry);
