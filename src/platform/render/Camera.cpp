@@ -26,19 +26,31 @@ Camera* Camera::Main(const Scene& scene) {
         Camera* c = cached.camera.Get();
         if (c && c->IsActiveAndEnabled() && c->gameObject().CompareTag(MAIN_CAMERA_TAG)) return c;
     }
-    for (SceneObject* o : scene.FindObjectsWithTag(MAIN_CAMERA_TAG))
-        for (Camera* c : o->GetComponents<Camera>())
+    auto firstLive = [&](SceneObject& o) -> Camera* {
+        for (Camera* c : o.GetComponents<Camera>())
             if (c->IsActiveAndEnabled()) {
                 cached = {&scene, scene.structureVersion(), Ref<Camera>(c)};
                 return c;
             }
+        return nullptr;
+    };
+    // Nearly always the first tagged object carries the camera: the walk stops there.
+    SceneObject* first = scene.FindWithTag(MAIN_CAMERA_TAG);
+    if (!first) return nullptr;
+    if (Camera* c = firstLive(*first)) return c;
+    for (SceneObject* o : scene.FindObjectsWithTag(MAIN_CAMERA_TAG))
+        if (Camera* c = o == first ? nullptr : firstLive(*o)) return c;
     return nullptr;
 }
 
 Camera::ScreenView Camera::View() const {
     // The camera draws into the safe area (the whole screen unless the game keeps a shape).
-    return {application().SafeArea(), Quaternion::Inverse(transform().rotation()), transform().position(),
-            std::tan(fieldOfView_ * 0.5f * DEG2RAD)};
+    // The field of view changes seldom; its tangent is worked out again only when it did.
+    if (!(fieldOfView_ == tanHalfOf_)) {
+        tanHalfOf_ = fieldOfView_;
+        tanHalf_ = std::tan(fieldOfView_ * 0.5f * DEG2RAD);
+    }
+    return {application().SafeArea(), Quaternion::Inverse(transform().rotation()), transform().position(), tanHalf_};
 }
 
 Vector3 Camera::ScreenView::ToScreen(Vector3 world) const {

@@ -177,6 +177,37 @@ TEST_F(FrameTest, EachDelayedTaskRunsInTheFirstFrameItIsDue) {
     EXPECT_EQ(queue.PendingCount(), 0u);
 }
 
+TEST_F(FrameTest, ModulesRunTheirHooksInTheOrderAddedAndOneAddedByAHookJoinsAtTheNext) {
+    // Modules that leave hooks empty drop out of them; the others keep their order and their
+    // frames, including one added halfway through a frame.
+    static std::vector<std::string> calls;
+    calls.clear();
+    struct Late : EngineModule {
+        void OnLateFrame(Engine&) override { calls.push_back("late"); }
+    };
+    struct Every : EngineModule {
+        std::string name;
+        explicit Every(std::string n) : name(std::move(n)) {}
+        void OnFrameStart(Engine&) override { calls.push_back(name + " start"); }
+        void OnAfterUpdate(Engine&) override { calls.push_back(name + " after"); }
+        void OnLateFrame(Engine& e) override {
+            calls.push_back(name + " late");
+            if (name == "a" && !e.FindModule<Late>()) e.AddModule<Late>();
+        }
+        void OnRender(Engine&) override { calls.push_back(name + " render"); }
+        void OnFrameEnd(Engine&) override { calls.push_back(name + " end"); }
+    };
+    struct Quiet : EngineModule {};
+    engine.AddModule<Quiet>();
+    engine.AddModule<Every>("a");
+    StepFrames(2);
+    const std::vector<std::string> first{"a start", "a after", "a late", "a render", "a end"};
+    const std::vector<std::string> second{"a start", "a after", "a late", "late", "a render", "a end"};
+    std::vector<std::string> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(calls, both);
+}
+
 TEST_F(FrameTest, PauseReachesActiveEnabledComponents) {
     struct Pausable : Component {
         std::vector<bool> calls;
