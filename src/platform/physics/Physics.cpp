@@ -100,6 +100,9 @@ Vector3 VelocityBeforeStep(const PhysicsActor& a) {
 }
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 }  // namespace
 
@@ -660,10 +663,7 @@ void Physics::ApplyForces(float step) {
         for (const Ref<ConstantForce>& ref : a.forces) {
             ConstantForce* f = ref.Get();
             if (!f || !f->IsActiveAndEnabled()) continue;
-            b->AddForce(f->force());
-            b->AddRelativeForce(f->relativeForce());
-            b->AddTorque(f->torque());
-            b->AddRelativeTorque(f->relativeTorque());
+            AddConstantForce(*b, *f);
         }
         const RigidBody::Pending& p = b->pending_;
         btRigidBody* rb = a.rigid();
@@ -688,6 +688,24 @@ void Physics::ApplyForces(float step) {
         rb->setAngularVelocity(w);
         b->pending_ = {};
     }
+}
+
+// A push of zero along the body's own axes adds nothing, and so is not turned into world axes:
+// the sums start at +0 and never reach -0, so adding a zero of either sign leaves them as they
+// are. Only a rotation that is not finite would make something of it (not a number).
+void Physics::AddConstantForce(RigidBody& b, const ConstantForce& f) {
+    const Vector3 zero{};
+    const Vector3 relativeForce = f.relativeForce();
+    const Vector3 relativeTorque = f.relativeTorque();
+    b.AddForce(f.force());
+    const bool none = relativeForce == zero && relativeTorque == zero;
+    if (none && IsFinite(b.transform().rotation())) {
+        b.AddTorque(f.torque());
+        return;
+    }
+    b.AddRelativeForce(relativeForce);
+    b.AddTorque(f.torque());
+    b.AddRelativeTorque(relativeTorque);
 }
 
 // The body's constant forces, looked up again only after components were added or removed.

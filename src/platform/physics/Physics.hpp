@@ -55,6 +55,7 @@ class btCollisionShape;
 namespace mf {
 
 class Collider;
+class ConstantForce;
 class RigidBody;
 class Scene;
 class Transform;
@@ -113,6 +114,7 @@ private:
     void RebuildCompound(PhysicsActor& a);
     void ApplyForces(float step);
     void FindForces(PhysicsActor& a);
+    static void AddConstantForce(RigidBody& b, const ConstantForce& f);
     void WriteBack();
     void CollectContacts();
     void KeepContactLists(std::vector<ContactDispatcher::Touch>& touches);
