@@ -16,6 +16,9 @@
 //                       the pairs a race asks most (a rival's ball and a letter's boxes and ball in
 //                       a water box and a gem's ball), placed inside, across and outside the
 //                       volumes
+//   BM_CourseTeardown/N the end of the frame that takes a course of N static boxes and N / 4
+//                       volumes out of the world, per collider (flat in N when leaving costs the
+//                       same for each collider, whatever the size of the world)
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -27,6 +30,9 @@
 #include <vector>
 
 #include "HeadlessGame.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/physics/TriggerOverlap.hpp"
 
 namespace {
@@ -315,6 +321,31 @@ void BM_TriggerPairTest(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TriggerPairTest);
+
+void BM_CourseTeardown(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    const int colliders = boxes + boxes / 4;
+    for (auto _ : state) {
+        mf::Engine engine{1};
+        auto& physics = engine.AddModule<mf::Physics>();
+        mf::SceneObject* course = engine.scene().CreateObject("Course");
+        for (int i = 0; i < colliders; ++i) {
+            mf::SceneObject* part = engine.scene().CreateObject("Part", course);
+            part->transform().SetLocalPosition({0, 0, 2.0f * static_cast<float>(i)});
+            part->AddComponent<mf::BoxCollider>()->SetIsTrigger(i >= boxes);
+        }
+        physics.Simulate(0.02f);
+        engine.scene().Destroy(course);
+        const Clock::time_point start = Clock::now();
+        engine.scene().FlushDestroyed();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (physics.ColliderCount() != 0) state.SkipWithError("colliders were left in the world");
+    }
+    state.counters["s_per_collider"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * colliders,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_CourseTeardown)->Arg(400)->Arg(3200)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

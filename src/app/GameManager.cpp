@@ -172,6 +172,10 @@ void GameManager::CreateLevel() {
     int skin = _core && _core->HasServices() ? _core->saveData().currentSkinIndex : 0;
     mf::SceneObject* playerObject = set->playerObj.Get();
     if (PlayerObj* player = playerObject ? playerObject->GetComponent<PlayerObj>() : nullptr) player->SkinChange(skin);
+    // The skin panel may open when this level ends, while it is still on screen: its skin is
+    // read now rather than in a frame of the race.
+    if (::SurprisePanel* panel = SurprisePanel.Get(); panel && _core && _core->HasServices())
+        panel->ReadAhead(Orbel::SaturatingAdd(_core->saveData().surpriseSkinIndex, 1));
     if (LevelProgressBar* bar = _levelProgressBar.Get()) bar->LevelProgressUpdate(_level, *set);
     GameRewardAB();
     if (auto* report = engine().FindModule<GameReport>())

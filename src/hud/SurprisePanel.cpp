@@ -9,6 +9,20 @@
 
 MF_REGISTER_COMPONENT(SurprisePanel)
 
+// The template SetSkin shows for skin `no`: its own, else skin 0's.
+static std::string ShownSkinPath(const mf::Resources* resources, int no) {
+    std::string path = SurprisePanel::SKIN_PATH + std::to_string(no);
+    if (!resources || !resources->Exists(path)) path = SurprisePanel::SKIN_PATH + std::to_string(0);
+    return path;
+}
+
+void SurprisePanel::ReadAhead(int no) {
+    auto* resources = engine().FindModule<mf::Resources>();
+    if (!resources) return;
+    const mf::Template* t = nullptr;
+    if (!resources->TryLoadTemplate(ShownSkinPath(resources, no), &t) && t && !t->IsScene()) t->Prepared();
+}
+
 void SurprisePanel::SetSkin(int no) {
     skinNumber = no;
     if (cameraObj) cameraObj->SetActive(true);

@@ -36,6 +36,9 @@ public:
 
     // Shows skin `no`, or skin 0 when there is no template for `no`.
     void SetSkin(int no);
+    // Reads the template SetSkin(no) would show, so that showing it later builds from memory. A
+    // damaged template is left for SetSkin to report.
+    void ReadAhead(int no);
     void ClaimButton();
     void NoThanksButton();
     void ClosePanel();

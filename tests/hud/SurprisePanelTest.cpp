@@ -1,6 +1,7 @@
 // The skin reward panel on the real skin templates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,15 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/Physics.hpp"
 #include "support/EngineFixture.hpp"
+#include "support/TempDir.hpp"
 
 namespace mf::test {
 namespace {
 
 class SurprisePanelTest : public EngineFixture {
 protected:
-    SurprisePanelTest() {
-        engine.AddModule<Resources>(MARROWFEN_SOURCE_DIR "/assets");
+    explicit SurprisePanelTest(std::string assets = MARROWFEN_SOURCE_DIR "/assets") {
+        engine.AddModule<Resources>(std::move(assets));
         engine.AddModule<Physics>();  // the letter bodies carry colliders
         SceneObject* root = scene().CreateObject("SurprisePanel");
         camera = scene().CreateObject("PanelCam", root);
@@ -84,6 +86,43 @@ TEST_F(SurprisePanelTest, ClosingHidesThePanelAndItsCamera) {
     panel->ClosePanel();
     EXPECT_FALSE(camera->activeSelf());
     EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+// Skins of their own in a folder of their own, so that a file can change after it was read.
+struct SkinFolder {
+    SkinFolder() {
+        for (const char* no : {"0", "1"}) Write(no, R"({ "name": "Skin-)" + std::string(no) + R"(" })");
+        Write("2", "{ \"name\": ");
+    }
+    void Write(const std::string& no, const std::string& text) {
+        std::filesystem::create_directories(dir / "Prefabs/Skins");
+        WriteFile(dir / ("Prefabs/Skins/Skin-" + no + ".json"), text);
+    }
+    TempDir dir;
+};
+
+// The folder is made before the panel's resources are pointed at it.
+class SurprisePanelReadAheadTest : protected SkinFolder, public SurprisePanelTest {
+protected:
+    SurprisePanelReadAheadTest() : SurprisePanelTest(dir.str()) {}
+};
+
+TEST_F(SurprisePanelReadAheadTest, ASkinReadAheadIsShownFromMemoryAndADamagedOneIsReportedWhenShown) {
+    LogCapture log;
+    panel->ReadAhead(1);
+    panel->ReadAhead(7);  // no such skin: skin 0 is the one to read
+    panel->ReadAhead(2);
+    EXPECT_TRUE(log.Entries().empty()) << "reading ahead reports nothing";
+    Write("1", "damaged");
+    std::filesystem::remove(dir / "Prefabs/Skins/Skin-0.json");
+    panel->SetSkin(1);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-1"});
+    panel->SetSkin(7);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Skin-0"});
+    EXPECT_TRUE(log.Entries().empty());
+    panel->SetSkin(2);
+    EXPECT_TRUE(log.ContainsSubstring("Skin-2.json")) << "the damaged skin is reported when it is to be shown";
+    EXPECT_TRUE(Shown().empty());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct Quaternion {
     constexpr bool operator==(const Quaternion&) const = default;
 
     static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
+    // The float just above 1 (1 + 2^-23), whose square root rounds to exactly 1.
+    static constexpr float SQUARED_ROUNDING_TO_ONE = 1.00000012f;
     static Quaternion Euler(Vector3 degrees);
     static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
     static Quaternion AngleAxis(float degrees, Vector3 axis);
@@ -28,9 +30,12 @@ struct Quaternion {
     // rotations rounded): for those the length rounds to exactly 1 and the quotients would be the
     // very same numbers, so they are given back as they are.
     Quaternion Normalized() const {
-        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        const float squared = x * x + y * y + z * z + w * w;
+        // The only two squared lengths whose root rounds to 1 (QuaternionTest checks it): known
+        // without taking the root.
+        if (squared == 1.0f || squared == SQUARED_ROUNDING_TO_ONE) return *this;
+        const float m = std::sqrt(squared);
         if (m < 1e-12f) return Identity();
-        if (m == 1.0f) return *this;
         return {x / m, y / m, z / m, w / m};
     }
 

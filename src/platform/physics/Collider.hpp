@@ -59,6 +59,8 @@ private:
     uint64_t serial_ = 0;              // order of joining the world; orders contact delivery
     PhysicsActor* actor_ = nullptr;    // its own object in the world (static or trigger)
     RigidBody* owner_ = nullptr;       // the body whose compound holds it, or a trigger's body
+    size_t slot_ = 0;                  // its place in the world's list of colliders
+    int queued_ = 0;                   // times it waits in the world's list of owner lookups
     bool shapeChanged_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
@@ -100,6 +101,9 @@ Vector3 VelocityBeforeStep(const PhysicsActor& a) {
 }
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 }  // namespace
 
@@ -129,11 +133,13 @@ Physics::~Physics() {
         b->actor_ = nullptr;
     }
     for (Collider* c : colliders_) {
+        if (!c) continue;
         c->physics_ = nullptr;
         c->actor_ = nullptr;
         c->owner_ = nullptr;
     }
-    for (auto& a : actors_) RemoveFromWorld(*a);
+    for (auto& a : actors_)
+        if (a) RemoveFromWorld(*a);
     actors_.clear();
     world_.reset();
 }
@@ -162,6 +168,7 @@ void Physics::Leave(RigidBody& body) {
     PhysicsActor* a = body.actor_;
     std::vector<ContactDispatcher::Ended> ended = contacts_.EndPairsOf(*a);
     for (Collider* c : colliders_) {
+        if (!c) continue;
         if (c->owner_ == &body) c->owner_ = nullptr;
         if (c->actor_ && c->actor_->triggerBody == &body) {
             // A static volume from now on (until the next step finds it another body), which
@@ -193,15 +200,38 @@ void Physics::Join(Collider& c) {
     c.owner_ = nullptr;
     c.actor_ = nullptr;
     c.shapeChanged_ = true;
+    if (colliderHoles_ > colliders_.size() / 2) CompactColliders();
+    c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    QueueOwnerLookup(c);
+}
+
+void Physics::QueueOwnerLookup(Collider& c) {
     newColliders_.push_back(&c);
+    ++c.queued_;
+}
+
+// Leaving only clears a collider's place in the list, so that taking a whole level down costs
+// no more than building it; the list is closed up before a step reads it, or when half of it
+// is holes.
+void Physics::CompactColliders() {
+    std::erase(colliders_, nullptr);
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    colliderHoles_ = 0;
+}
+
+void Physics::CompactActors() {
+    std::erase(actors_, nullptr);
+    for (size_t i = 0; i < actors_.size(); ++i) actors_[i]->slot = i;
+    actorHoles_ = 0;
 }
 
 void Physics::Leave(Collider& c) {
     if (c.physics_ != this) return;
-    std::vector<ContactDispatcher::Ended> ended;
+    // The room of an earlier leave's list (a leave from an exit call-in starts a list of its own).
+    std::vector<ContactDispatcher::Ended> ended = std::exchange(spareEnded_, {});
     if (c.actor_) {
-        ended = contacts_.EndPairsOf(*c.actor_);
+        contacts_.EndPairsOf(*c.actor_, ended);
         DestroyActor(c.actor_);
         c.actor_ = nullptr;
     } else if (c.owner_) {
@@ -209,9 +239,15 @@ void Physics::Leave(Collider& c) {
     }
     c.owner_ = nullptr;
     c.physics_ = nullptr;
-    std::erase(colliders_, &c);
-    std::erase(newColliders_, &c);
+    colliders_[c.slot_] = nullptr;
+    ++colliderHoles_;
+    if (c.queued_ > 0) {
+        std::erase(newColliders_, &c);
+        c.queued_ = 0;
+    }
     ContactDispatcher::DeliverEnded(ended);
+    ended.clear();
+    spareEnded_ = std::move(ended);
 }
 
 void Physics::DetachMember(Collider& c) {
@@ -259,8 +295,10 @@ void Physics::MassChanged(RigidBody& body) {
 // --- actors -------------------------------------------------------------------------------------
 
 PhysicsActor& Physics::NewActor() {
+    if (actorHoles_ > actors_.size() / 2) CompactActors();
     actors_.push_back(std::make_unique<PhysicsActor>());
     PhysicsActor& a = *actors_.back();
+    a.slot = actors_.size() - 1;
     a.serial = nextSerial_++;
     standalonesChanged_ = true;
     return a;
@@ -335,8 +373,9 @@ void Physics::RemoveFromWorld(PhysicsActor& a) {
 
 void Physics::DestroyActor(PhysicsActor* a) {
     RemoveFromWorld(*a);
-    std::erase(carriedTriggers_, a);
-    std::erase_if(actors_, [&](const auto& p) { return p.get() == a; });
+    if (a->triggerBody) std::erase(carriedTriggers_, a);
+    actors_[a->slot].reset();
+    ++actorHoles_;
     standalonesChanged_ = true;
 }
 
@@ -359,6 +398,8 @@ void Physics::Simulate(float step) {
 }
 
 void Physics::Prepare() {
+    if (colliderHoles_ > 0) CompactColliders();
+    if (actorHoles_ > 0) CompactActors();
     ResolveOwners();
     for (RigidBody* b : bodies_) SyncBody(*b->actor_);
     SyncStandalones();
@@ -373,7 +414,7 @@ void Physics::SyncStandalones() {
         standalones_.clear();
         standalonePlacements_.clear();
         for (auto& a : actors_) {
-            if (a->IsBody()) continue;
+            if (!a || a->IsBody()) continue;
             standalones_.push_back(a.get());
             standalonePlacements_.push_back(a->transform);
         }
@@ -405,6 +446,7 @@ void Physics::SyncStandalones() {
 // unless a body joined or left, which can change the answer for any collider.
 void Physics::ResolveOwners() {
     std::vector<Collider*> todo;
+    for (Collider* c : newColliders_) c->queued_ = 0;
     if (ownersDirty_)
         todo = colliders_;
     else
@@ -413,7 +455,7 @@ void Physics::ResolveOwners() {
     ownersDirty_ = false;
     std::vector<ContactDispatcher::Ended> ended;
     for (Collider* c : todo)
-        if (c->physics_ == this) PlaceCollider(*c, FindOwner(*c), ended);
+        if (c && c->physics_ == this) PlaceCollider(*c, FindOwner(*c), ended);
     ContactDispatcher::DeliverEnded(ended);
 }
 
@@ -489,7 +531,7 @@ void Physics::SyncBody(PhysicsActor& a) {
         if (!membersStill && m.placement.Refresh(m.collider->transform(), &t)) {
             a.compoundDirty = true;
             // Moved under another body (or out of this one): it changes hands at the next step.
-            if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) newColliders_.push_back(m.collider);
+            if (ParentsMayHaveChanged() && FindOwner(*m.collider) != &body) QueueOwnerLookup(*m.collider);
         } else if (m.collider->shapeChanged_) {
             a.compoundDirty = true;
         }
@@ -593,7 +635,7 @@ void Physics::SyncStandalone(PhysicsActor& a) {
     bool moved = a.placement.Refresh(t, nullptr);
     if (!moved && !c.shapeChanged_ && a.inWorld) return;
     if (moved && a.inWorld && ParentsMayHaveChanged() && FindOwner(c) != a.triggerBody)
-        newColliders_.push_back(&c);  // re-parented
+        QueueOwnerLookup(c);  // re-parented
     ColliderShape s = c.Shape(t.lossyScale());
     if (!a.shape || c.shapeChanged_ || !(s == a.builtShape)) {
         auto shape = MakeBulletShape(s);
@@ -625,10 +667,7 @@ void Physics::ApplyForces(float step) {
         for (const Ref<ConstantForce>& ref : a.forces) {
             ConstantForce* f = ref.Get();
             if (!f || !f->IsActiveAndEnabled()) continue;
-            b->AddForce(f->force());
-            b->AddRelativeForce(f->relativeForce());
-            b->AddTorque(f->torque());
-            b->AddRelativeTorque(f->relativeTorque());
+            AddConstantForce(*b, *f);
         }
         const RigidBody::Pending& p = b->pending_;
         btRigidBody* rb = a.rigid();
@@ -653,6 +692,24 @@ void Physics::ApplyForces(float step) {
         rb->setAngularVelocity(w);
         b->pending_ = {};
     }
+}
+
+// A push of zero along the body's own axes adds nothing, and so is not turned into world axes:
+// the sums start at +0 and never reach -0, so adding a zero of either sign leaves them as they
+// are. Only a rotation that is not finite would make something of it (not a number).
+void Physics::AddConstantForce(RigidBody& b, const ConstantForce& f) {
+    const Vector3 zero{};
+    const Vector3 relativeForce = f.relativeForce();
+    const Vector3 relativeTorque = f.relativeTorque();
+    b.AddForce(f.force());
+    const bool none = relativeForce == zero && relativeTorque == zero;
+    if (none && IsFinite(b.transform().rotation())) {
+        b.AddTorque(f.torque());
+        return;
+    }
+    b.AddRelativeForce(relativeForce);
+    b.AddTorque(f.torque());
+    b.AddRelativeTorque(relativeTorque);
 }
 
 // The body's constant forces, looked up again only after components were added or removed.

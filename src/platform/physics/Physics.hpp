@@ -55,6 +55,7 @@ class btCollisionShape;
 namespace mf {
 
 class Collider;
+class ConstantForce;
 class RigidBody;
 class Scene;
 class Transform;
@@ -77,7 +78,7 @@ public:
 
     long long stepCount() const { return stepCount_; }
     size_t BodyCount() const { return bodies_.size(); }
-    size_t ColliderCount() const { return colliders_.size(); }
+    size_t ColliderCount() const { return colliders_.size() - colliderHoles_; }
     // Trigger pairs overlapping and body contacts in force after the last step.
     size_t TriggerPairCount() const { return contacts_.TriggerPairCount(); }
     size_t TouchCount() const { return contacts_.TouchCount(); }
@@ -113,6 +114,7 @@ private:
     void RebuildCompound(PhysicsActor& a);
     void ApplyForces(float step);
     void FindForces(PhysicsActor& a);
+    static void AddConstantForce(RigidBody& b, const ConstantForce& f);
     void WriteBack();
     void CollectContacts();
     void KeepContactLists(std::vector<ContactDispatcher::Touch>& touches);
@@ -126,6 +128,10 @@ private:
     void RemoveFromWorld(PhysicsActor& a);
     void DestroyActor(PhysicsActor* a);
     void DetachMember(Collider& c);
+    void CompactActors();
+    void CompactColliders();
+    // Puts a collider on the list of those whose body is looked up at the next step.
+    void QueueOwnerLookup(Collider& c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -135,9 +141,11 @@ private:
 
     Vector3 gravity_{0, -9.81f, 0};
     std::vector<RigidBody*> bodies_;          // in the order they joined
-    std::vector<Collider*> colliders_;        // in the order they joined
+    std::vector<Collider*> colliders_;        // in the order they joined; null where one left
+    size_t colliderHoles_ = 0;
     std::vector<Collider*> newColliders_;     // joined since the last step: owner not known yet
-    std::vector<std::unique_ptr<PhysicsActor>> actors_;
+    std::vector<std::unique_ptr<PhysicsActor>> actors_;  // in the order they were made; null where one went
+    size_t actorHoles_ = 0;
     std::vector<PhysicsActor*> carriedTriggers_;  // triggers that move with a body
     // Static colliders and triggers, in the order they were made, and which of them may have
     // moved: only those are looked at in a step.
@@ -148,6 +156,7 @@ private:
     bool standaloneReshaped_ = false;  // one's size, centre or material was set
     uint64_t watchedStructure_ = 0;   // the scene's structure version the watch last fitted
     ContactDispatcher contacts_;
+    std::vector<ContactDispatcher::Ended> spareEnded_;  // Leave's list of ended pairs, kept for its room
     // What the last step found, kept for their memory.
     std::vector<ContactDispatcher::Overlap> overlaps_;
     std::vector<ContactDispatcher::Touch> touches_;

@@ -31,6 +31,7 @@ struct PhysicsActor {
 
     Kind kind = Kind::Static;
     uint64_t serial = 0;             // creation order in this world
+    size_t slot = 0;                 // its place in the world's list of actors
 
     RigidBody* body = nullptr;       // Body
     Collider* collider = nullptr;    // Static, Trigger

@@ -13,6 +13,19 @@ MF_REGISTER_COMPONENT(Camera)
 
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Clamp(degrees, 1e-3f, 179); }
 
+// The first active camera on an active object tagged as the main camera, depth first in child
+// order, without gathering the tagged objects first.
+static Camera* FirstMainCamera(const std::vector<std::unique_ptr<SceneObject>>& list) {
+    for (const auto& o : list) {
+        if (!o->activeInHierarchy()) continue;
+        if (o->CompareTag(Camera::MAIN_CAMERA_TAG))
+            for (const auto& component : o->components())
+                if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->IsActiveAndEnabled()) return c;
+        if (Camera* c = FirstMainCamera(o->children())) return c;
+    }
+    return nullptr;
+}
+
 Camera* Camera::Main(const Scene& scene) {
     // Asked several times a frame (camera selection, drawing, flying icons): the answer is kept
     // while the scene's structure is unchanged and the camera is still an active main camera.
@@ -26,21 +39,9 @@ Camera* Camera::Main(const Scene& scene) {
         Camera* c = cached.camera.Get();
         if (c && c->IsActiveAndEnabled() && c->gameObject().CompareTag(MAIN_CAMERA_TAG)) return c;
     }
-    auto firstLive = [&](SceneObject& o) -> Camera* {
-        for (Camera* c : o.GetComponents<Camera>())
-            if (c->IsActiveAndEnabled()) {
-                cached = {&scene, scene.structureVersion(), Ref<Camera>(c)};
-                return c;
-            }
-        return nullptr;
-    };
-    // Nearly always the first tagged object carries the camera: the walk stops there.
-    SceneObject* first = scene.FindWithTag(MAIN_CAMERA_TAG);
-    if (!first) return nullptr;
-    if (Camera* c = firstLive(*first)) return c;
-    for (SceneObject* o : scene.FindObjectsWithTag(MAIN_CAMERA_TAG))
-        if (Camera* c = o == first ? nullptr : firstLive(*o)) return c;
-    return nullptr;
+    Camera* c = FirstMainCamera(scene.roots());
+    if (c) cached = {&scene, scene.structureVersion(), Ref<Camera>(c)};
+    return c;
 }
 
 Camera::ScreenView Camera::View() const {

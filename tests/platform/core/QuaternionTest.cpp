@@ -48,4 +48,16 @@ TEST(QuaternionTest, NormalizedKeepsTheSignsOfZeroesAndGivesTheIdentityForNoRota
     EXPECT_TRUE(SameBits(Quaternion{0, 0, 2, 0}.Normalized(), Quaternion(0, 0, 1, 0)));
 }
 
+TEST(QuaternionTest, OnlyTwoSquaredLengthsHaveARootThatRoundsToOne) {
+    // The root grows with its argument, so every squared length whose root rounds to 1 lies
+    // between 1/2 and 2: all the floats there are tried.
+    int found = 0;
+    for (float s = 0.5f; s <= 2.0f; s = std::nextafter(s, 4.0f)) {
+        const bool known = s == 1.0f || s == Quaternion::SQUARED_ROUNDING_TO_ONE;
+        ASSERT_EQ(std::sqrt(s) == 1.0f, known) << s;
+        found += known;
+    }
+    EXPECT_EQ(found, 2);
+}
+
 }  // namespace mf::test

@@ -306,4 +306,34 @@ TEST_F(ContactTest, AVolumeCarriedByABodyMovesWithItAndIgnoresItsOwnBody) {
     EXPECT_EQ(racer->GetComponent<ContactProbe>()->Only("enter").size(), 1u);
 }
 
+TEST_F(ContactTest, VolumesLeftAfterOthersWentAreStillMetAndCounted) {
+    // Volumes leave in an order of their own, one of them before any step saw it, and new ones
+    // come after most of the others have gone: those left are all still met, in the order they
+    // were made, and nothing that went is looked at again.
+    SceneObject* ball = Ball("Ball", {0, 0, 0});
+    std::vector<SceneObject*> v;
+    for (int i = 0; i < 10; ++i) v.push_back(Volume("V" + std::to_string(i), {0, 0, 0}, {2, 2, 2}));
+    Steps(1);
+    auto* pball = ball->GetComponent<ContactProbe>();
+    EXPECT_EQ(pball->Count("enter"), 10);
+
+    for (int i : {9, 1, 5, 3, 7}) scene().Destroy(v[i]);
+    scene().Destroy(Volume("Unseen", {0, 0, 0}, {2, 2, 2}));  // made and gone between two steps
+    Volume("W1", {0, 0, 0}, {2, 2, 2});
+    StepFrames(1);
+    for (int i : {6, 0, 4, 2}) v[i]->SetActive(false);
+    Volume("W2", {0, 0, 0}, {2, 2, 2});
+    EXPECT_EQ(physics.ColliderCount(), 4u);  // the ball, V8, W1 and W2
+    Steps(1);
+
+    EXPECT_EQ(pball->Only("exit"),
+              (Lines{"exit V9@1", "exit V1@1", "exit V5@1", "exit V3@1", "exit V7@1", "exit V6@1", "exit V0@1",
+                     "exit V4@1", "exit V2@1"}));
+    Lines entered = pball->Only("enter");
+    EXPECT_EQ(Lines(entered.begin() + 10, entered.end()), (Lines{"enter W1@2", "enter W2@2"}));
+    EXPECT_EQ(pball->Only("stay").back(), "stay W2@2");
+    EXPECT_EQ(pball->Count("stay"), 10 + 3);
+    EXPECT_EQ(physics.TriggerPairCount(), 3u);
+}
+
 }  // namespace mf::test

@@ -1,7 +1,10 @@
 // The step model of RigidBody.hpp: forces, gravity and drag, force modes, the manual step.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "PhysicsFixture.hpp"
 #include "platform/core/Engine.hpp"
@@ -95,6 +98,53 @@ TEST_F(MotionTest, ForceModesActAtTheNextStepAndOnlyThere) {
         EXPECT_NEAR(body->velocity().z, c.expected.z, 1e-3f);
         physics.Simulate(0.03f);
         EXPECT_NEAR(body->velocity().y, c.expected.y, 1e-3f) << "acted twice";
+        scene().Clear();
+    }
+}
+
+TEST_F(MotionTest, AConstantForceActsBitForBitAsTheSamePushesAddedByHand) {
+    // Each body spins and drifts beside a twin that gets the same pushes from the RigidBody
+    // calls before every step: the velocities must stay the very same numbers, zero or not.
+    struct Case {
+        Vector3 relativeForce, relativeTorque;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{-0.0f, 0, -0.0f}, {0, -0.0f, 0}},
+        {{0, 0, 4}, {0, 0, 0}},
+        {{0, 0, 0}, {0, 1.5f, 0}},
+    };
+    const Vector3 force{0.25f, -3, 8}, torque{20, 0, 0.5f};
+    auto bits = [](Vector3 v) {
+        std::array<uint32_t, 3> out;
+        std::memcpy(out.data(), &v, sizeof v);
+        return out;
+    };
+    for (const Case& c : cases) {
+        RigidBody* bodies[2];
+        for (int i = 0; i < 2; ++i) {
+            SceneObject* o = scene().CreateObject(i == 0 ? "Pushed" : "Twin");
+            o->transform().SetPosition({10.0f * i, 0, 0});
+            o->transform().SetEulerAngles({30, 45, 10});
+            o->AddComponent<BoxCollider>()->SetSize({1, 0.4f, 2});
+            bodies[i] = o->AddComponent<RigidBody>();
+            bodies[i]->SetAngularVelocity({1, 2, 0.5f});
+        }
+        auto* push = bodies[0]->gameObject().AddComponent<ConstantForce>();
+        push->SetForce(force);
+        push->SetTorque(torque);
+        push->SetRelativeForce(c.relativeForce);
+        push->SetRelativeTorque(c.relativeTorque);
+        for (int step = 0; step < 40; ++step) {
+            bodies[1]->AddForce(force);
+            bodies[1]->AddRelativeForce(c.relativeForce);
+            bodies[1]->AddTorque(torque);
+            bodies[1]->AddRelativeTorque(c.relativeTorque);
+            physics.Simulate(0.02f);
+            ASSERT_EQ(bits(bodies[0]->velocity()), bits(bodies[1]->velocity())) << "step " << step;
+            ASSERT_EQ(bits(bodies[0]->angularVelocity()), bits(bodies[1]->angularVelocity())) << "step " << step;
+        }
+        EXPECT_GT(bodies[0]->velocity().Magnitude(), 1.0f);
         scene().Clear();
     }
 }
