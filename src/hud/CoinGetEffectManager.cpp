@@ -24,6 +24,8 @@ void CoinGetEffectManager::Start() {
         if (!clone) continue;
         clone->SetActive(false);
         clone->SetName(clone->name() + "_" + std::to_string(i));
+        // Room for the particles now rather than at the first gem.
+        for (mf::ParticleSystem* system : clone->GetComponentsInChildren<mf::ParticleSystem>(true)) system->MakeRoom();
         _instances.emplace_back(clone->GetComponent<mf::ParticleSystem>());
     }
 }

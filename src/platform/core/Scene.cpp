@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/core/Engine.hpp"
 
@@ -169,9 +170,11 @@ void Scene::DestroyNow(SceneObject& object) {
 
 void Scene::FlushDestroyed() {
     // A destroy call-in may destroy more; keep going until nothing is pending.
+    // The lists being worked through trade places with spare ones, so that both keep their
+    // room from frame to frame.
     while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
-        auto comps = std::move(pendingComponents_);
-        pendingComponents_.clear();
+        std::vector<Ref<Component>> comps = std::exchange(spareComponents_, {});
+        comps.swap(pendingComponents_);
         for (auto& ref : comps) {
             Component* c = ref.Get();
             if (!c || c->destroyed_) continue;
@@ -181,10 +184,14 @@ void Scene::FlushDestroyed() {
             std::erase_if(owner.components_, [&](const auto& p) { return p.get() == c; });
             MarkStructureChanged();
         }
-        auto objs = std::move(pendingObjects_);
-        pendingObjects_.clear();
+        comps.clear();
+        spareComponents_ = std::move(comps);
+        std::vector<Ref<SceneObject>> objs = std::exchange(spareObjects_, {});
+        objs.swap(pendingObjects_);
         for (auto& ref : objs)
             if (SceneObject* o = ref.Get()) DestroyNow(*o);
+        objs.clear();
+        spareObjects_ = std::move(objs);
     }
 }
 

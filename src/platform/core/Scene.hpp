@@ -99,6 +99,8 @@ private:
     mutable size_t nextRecent_ = 0;  // the slot the next table answer replaces
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
+    std::vector<Ref<SceneObject>> spareObjects_;  // FlushDestroyed's room, kept between frames
+    std::vector<Ref<Component>> spareComponents_;
     uint64_t structureVersion_ = 1;
 };
 

@@ -2,6 +2,9 @@
 // A named, tagged object of the scene with a placement, components and ordered children.
 // Only active objects whose parents are all active take part in the frame. A scene object is
 // always owned by a Scene (at its root) or by its parent.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,13 +63,14 @@ public:
 private:
     // Answers of GetComponent<T> (null included) for the few types asked for most, forgotten
     // whenever the component list changes: the game asks the same objects for the same types
-    // every frame, and each miss of a dynamic_cast compares type names.
+    // every frame, and each miss of a dynamic_cast compares type names. Kept in the object
+    // itself, so that the first questions to a new object make no allocation.
     struct Lookup {
         const void* type;
         void* component;
     };
     static constexpr size_t LOOKUP_SIZE = 6;
-    void ForgetLookups() { lookups_.clear(); }
+    void ForgetLookups() { lookupCount_ = 0; }
 
     friend class Scene;
     friend class Transform;
@@ -87,7 +91,8 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    mutable std::vector<Lookup> lookups_;
+    mutable std::array<Lookup, LOOKUP_SIZE> lookups_{};
+    mutable uint8_t lookupCount_ = 0;  // the first lookupCount_ of lookups_, oldest first
 };
 
 // One address per component type, the key of the lookups.
@@ -97,13 +102,16 @@ inline constexpr char kComponentTypeKey = 0;
 template <class T>
 T* SceneObject::GetComponent() const {
     const void* key = &kComponentTypeKey<T>;
-    for (const Lookup& l : lookups_)
-        if (l.type == key) return static_cast<T*>(l.component);
+    for (size_t i = 0; i < lookupCount_; ++i)
+        if (lookups_[i].type == key) return static_cast<T*>(lookups_[i].component);
     T* found = nullptr;
     for (const auto& c : components_)
         if ((found = dynamic_cast<T*>(c.get()))) break;
-    if (lookups_.size() == LOOKUP_SIZE) lookups_.erase(lookups_.begin());
-    lookups_.push_back({key, found});
+    if (lookupCount_ == LOOKUP_SIZE) {
+        std::copy(lookups_.begin() + 1, lookups_.end(), lookups_.begin());
+        --lookupCount_;
+    }
+    lookups_[lookupCount_++] = {key, found};
     return found;
 }
 

@@ -158,15 +158,13 @@ void ContactDispatcher::Update(std::vector<Overlap>& overlaps, std::vector<Touch
     for (const Ended& e : exited_) TellExit(e, false);
 }
 
-std::vector<ContactDispatcher::Ended> ContactDispatcher::EndPairsOf(const PhysicsActor& actor) {
-    std::vector<Ended> ended;
+void ContactDispatcher::EndPairsOf(const PhysicsActor& actor, std::vector<Ended>& ended) {
     std::erase_if(triggerPairs_, [&](const Overlap& o) {
         if (o.trigger != &actor && o.other != &actor) return false;
         ended.push_back(EndedOf(o));
         return true;
     });
     std::erase_if(touching_, [&](const Key& k) { return k.first == actor.serial || k.second == actor.serial; });
-    return ended;
 }
 
 void ContactDispatcher::MemberLeaving(const PhysicsActor& body, Collider& member, Collider* replacement) {

@@ -51,8 +51,13 @@ public:
     // filled again (so that no step needs new memory for them).
     void Update(std::vector<Overlap>& overlaps, std::vector<Touch>& touches);
 
-    // `actor` leaves the world: its pairs end now.
-    std::vector<Ended> EndPairsOf(const PhysicsActor& actor);
+    // `actor` leaves the world: its pairs end now (added to `ended`).
+    void EndPairsOf(const PhysicsActor& actor, std::vector<Ended>& ended);
+    std::vector<Ended> EndPairsOf(const PhysicsActor& actor) {
+        std::vector<Ended> ended;
+        EndPairsOf(actor, ended);
+        return ended;
+    }
     // A collider of `body`'s compound leaves. The pairs it stood for continue with
     // `replacement` (another collider of the body); without one they wait for the next step,
     // which either finds the body's new colliders still overlapping (a letter swapped for

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Log.hpp"
 #include "platform/core/NumberFormat.hpp"
@@ -230,9 +231,10 @@ void Physics::CompactActors() {
 
 void Physics::Leave(Collider& c) {
     if (c.physics_ != this) return;
-    std::vector<ContactDispatcher::Ended> ended;
+    // The room of an earlier leave's list (a leave from an exit call-in starts a list of its own).
+    std::vector<ContactDispatcher::Ended> ended = std::exchange(spareEnded_, {});
     if (c.actor_) {
-        ended = contacts_.EndPairsOf(*c.actor_);
+        contacts_.EndPairsOf(*c.actor_, ended);
         DestroyActor(c.actor_);
         c.actor_ = nullptr;
     } else if (c.owner_) {
@@ -247,6 +249,8 @@ void Physics::Leave(Collider& c) {
         c.queued_ = 0;
     }
     ContactDispatcher::DeliverEnded(ended);
+    ended.clear();
+    spareEnded_ = std::move(ended);
 }
 
 void Physics::DetachMember(Collider& c) {

@@ -54,6 +54,19 @@ void ParticleSystem::PlaySelf() {
     Emit(burstCount);
 }
 
+int ParticleSystem::PeakParticles() const {
+    // A particle lives startLifetime seconds: the ones alive are those born within that span,
+    // the bursts of the cycles that start in it and the emission's share of it.
+    const double life = std::max(startLifetime, 0.0f);
+    const double cycles = looping && duration > 0 ? std::ceil(life / duration) + 1 : 1;
+    const double peak = std::max(burstCount, 0) * cycles + std::ceil(std::max(emissionRate, 0.0f) * life) + 1;
+    return static_cast<int>(std::clamp(peak, 0.0, static_cast<double>(std::max(maxParticles, 0))));
+}
+
+void ParticleSystem::MakeRoom() { ages_.reserve(static_cast<size_t>(PeakParticles())); }
+
+void ParticleSystem::Awake() { MakeRoom(); }
+
 void ParticleSystem::OnEnable() {
     if (playOnAwake) PlaySelf();
 }

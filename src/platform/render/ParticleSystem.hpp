@@ -43,9 +43,15 @@ public:
     // Seconds into the current cycle.
     float time() const { return time_; }
     void SetTime(float t);
+    // The most particles its cycles keep alive at once, within maxParticles.
+    int PeakParticles() const;
+    // Makes room for PeakParticles, so that plays allocate nothing. Done on its first
+    // activation; a pool of inactive effects can ask for it sooner.
+    void MakeRoom();
     // How many times Play started it, for tests and diagnostics.
     int playCount() const { return playCount_; }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

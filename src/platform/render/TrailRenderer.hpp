@@ -25,6 +25,7 @@ public:
     int positionCount() const { return static_cast<int>(points_.size()); }
     void Clear() { points_.clear(); }
 
+    void Awake() override;
     void LateUpdate() override;
     void OnDisable() override { points_.clear(); }
 

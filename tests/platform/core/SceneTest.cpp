@@ -44,6 +44,39 @@ TEST_F(SceneTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(scene().Find("o"), o);
 }
 
+// A destroy call-in that destroys more: everything it names goes in the same flush, and the
+// flush works the same in every later frame.
+struct DestroysOnDestroy : Component {
+    Ref<SceneObject> object;
+    Ref<Component> component;
+    void OnDestroy() override {
+        gameObject().scene().Destroy(object.Get());
+        gameObject().scene().Destroy(component.Get());
+    }
+};
+
+TEST_F(SceneTest, WhatADestroyCallInDestroysGoesInTheSameFlushInEveryFrame) {
+    for (int frame = 0; frame < 3; ++frame) {
+        SceneObject* first = scene().CreateObject("first");
+        SceneObject* second = scene().CreateObject("second");
+        SceneObject* kept = scene().CreateObject("kept");
+        Marker* keptMarker = kept->AddComponent<Marker>();
+        auto* chain = first->AddComponent<DestroysOnDestroy>();
+        chain->object = second;
+        chain->component = keptMarker;
+        Ref<SceneObject> secondRef(second);
+        Ref<Marker> markerRef(keptMarker);
+        scene().Destroy(first);
+        StepFrames(1);
+        EXPECT_FALSE(secondRef) << "frame " << frame;
+        EXPECT_FALSE(markerRef) << "frame " << frame;
+        EXPECT_EQ(scene().Find("kept"), kept);
+        scene().Destroy(kept);
+        StepFrames(1);
+        EXPECT_EQ(scene().ObjectCount(), 0u);
+    }
+}
+
 template <int N>
 struct Tagged : Component {};
 struct Special : Marker {};

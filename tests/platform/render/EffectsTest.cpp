@@ -1,6 +1,8 @@
 // Particle systems and trails kept as state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/TrailRenderer.hpp"
@@ -98,6 +100,41 @@ TEST_F(EffectsTest, PlayOnAwakeStartsWithItsObjectAndTimeScaleZeroFreezesIt) {
     p->useUnscaledTime = true;
     StepSeconds(1);
     EXPECT_NEAR(p->time(), frozen + 1, 0.02f);
+}
+
+// The room a system makes ahead holds every particle its plays keep alive: one-shot and looping
+// systems, bursts and emission (the settings of the game's effects among them), and the cap.
+TEST_F(EffectsTest, ThePeakOfParticlesBoundsEveryPlay) {
+    struct Case {
+        float duration;
+        bool looping;
+        float lifetime;
+        float rate;
+        int burst;
+        int most;
+    };
+    const Case cases[] = {
+        {0.3f, false, 0.4f, 0, 12, 1000}, {1, false, 0.8f, 40, 20, 1000}, {1.5f, false, 1.2f, 60, 40, 1000},
+        {0.5f, true, 1.3f, 30, 4, 1000},  {0.2f, true, 0.5f, 0, 16, 1000}, {1, true, 3, 100, 50, 120},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* p = Effect("Effect", c.duration, c.looping);
+        p->startLifetime = c.lifetime;
+        p->emissionRate = c.rate;
+        p->burstCount = c.burst;
+        p->maxParticles = c.most;
+        int seen = 0;
+        for (int play = 0; play < 2; ++play) {
+            p->Play();
+            for (int frame = 0; frame < 300; ++frame) {
+                StepFrames(1);
+                seen = std::max(seen, p->particleCount());
+            }
+        }
+        EXPECT_GT(seen, 0);
+        EXPECT_LE(seen, p->PeakParticles()) << "duration " << c.duration << ", lifetime " << c.lifetime;
+        EXPECT_LE(p->PeakParticles(), c.most);
+    }
 }
 
 TEST_F(EffectsTest, ATrailRecordsWhileEmittingAndFadesOut) {
