@@ -1,7 +1,9 @@
 #include "diagnostics/FpsView.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/core/Time.hpp"
@@ -29,7 +31,15 @@ void FpsView::Update() { AddFrame(time().unscaledDeltaTime); }
 
 void FpsView::AddFrame(float dt) {
     _frameTime = static_cast<float>(Lerp(_frameTime, dt, interpolation));
-    _frameTimePowered = static_cast<float>(Lerp(_frameTimePowered, std::pow(double(dt), double(spikePower)), interpolation));
+    // On a steady clock every frame takes as long as the last: its power is worked out once
+    // (told apart by their bits, so that a zero of either sign keeps its own power).
+    if (std::bit_cast<uint32_t>(dt) != std::bit_cast<uint32_t>(poweredDt_) ||
+        std::bit_cast<uint32_t>(spikePower) != std::bit_cast<uint32_t>(poweredBy_)) {
+        poweredDt_ = dt;
+        poweredBy_ = spikePower;
+        powered_ = std::pow(double(dt), double(spikePower));
+    }
+    _frameTimePowered = static_cast<float>(Lerp(_frameTimePowered, powered_, interpolation));
     if (text && text->enabled()) text->text = Label();
 }
 

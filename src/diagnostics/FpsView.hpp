@@ -3,6 +3,7 @@
 // power mean of frame times with exponent spikePower, which single long frames pull down far
 // more than the plain mean). Both means run every frame, shown or not, so the label shows
 // settled figures the moment it is switched on.
+#include <limits>
 #include <string>
 
 #include "platform/assets/Registration.hpp"
@@ -42,6 +43,10 @@ public:
 private:
     float _frameTime = 0;
     float _frameTimePowered = 0;
+    // pow(poweredDt_, poweredBy_) as last worked out (NaN: not yet).
+    float poweredDt_ = std::numeric_limits<float>::quiet_NaN();
+    float poweredBy_ = std::numeric_limits<float>::quiet_NaN();
+    double powered_ = 0;
 };
 
 }  // namespace Orbel

@@ -45,6 +45,7 @@ void OffCourseWatch::Start() {
 
 void OffCourseWatch::ReadCourse() {
     course_.clear();
+    lastOver_ = 0;
     // Every solid collider of the scene: a level brings all there are, and a course laid piece
     // by piece (the tools and tests do) has no level object around it.
     std::vector<mf::Collider*> colliders;
@@ -68,10 +69,16 @@ void OffCourseWatch::ReadCourse() {
 
 bool OffCourseWatch::OnCourse(mf::Vector3 at) const {
     const float m = OFF_COURSE_MARGIN;
-    return std::any_of(course_.begin(), course_.end(), [&](const Bounds& b) {
+    auto over = [&](const Bounds& b) {
         return at.x >= b.min.x - m && at.x <= b.max.x + m && at.z >= b.min.z - m && at.z <= b.max.z + m &&
                at.y >= b.min.y - m;
-    });
+    };
+    // A racer stays over one piece of the course for many frames: that piece is asked first.
+    if (lastOver_ < course_.size() && over(course_[lastOver_])) return true;
+    const auto found = std::find_if(course_.begin(), course_.end(), over);
+    if (found == course_.end()) return false;
+    lastOver_ = static_cast<size_t>(found - course_.begin());
+    return true;
 }
 
 void OffCourseWatch::Update() {
@@ -83,8 +90,12 @@ void OffCourseWatch::Update() {
         EndRace("came to rest outside every cup at ");
         return;
     }
-    if (!OnCourse(at)) ReadCourse();
-    if (OnCourse(at)) {
+    bool on = OnCourse(at);
+    if (!on) {
+        ReadCourse();
+        on = OnCourse(at);
+    }
+    if (on) {
         offSeconds_ = 0;
         return;
     }
@@ -93,9 +104,11 @@ void OffCourseWatch::Update() {
 }
 
 bool OffCourseWatch::WonAtJumpGoal(const PlayerObj* racer) {
-    // The jump goal removes the rival's component; the level is not lost.
+    // The jump goal removes the rival's component; the level is not lost. The outcomes are
+    // looked up only then.
+    if (!hadRival_ || !racer || racer->enemy()) return false;
     RaceOutcomes* outcomes = RaceOutcomes::Of(*this);
-    return hadRival_ && racer && !racer->enemy() && outcomes && !outcomes->lost();
+    return outcomes && !outcomes->lost();
 }
 
 bool OffCourseWatch::RestsAfterItsWin(const PlayerObj* racer, mf::Vector3 at) {

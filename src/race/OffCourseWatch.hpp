@@ -49,6 +49,7 @@ private:
     void EndRace(const char* where);
 
     std::vector<Bounds> course_;
+    mutable size_t lastOver_ = 0;  // the piece of course_ the racer was last found over
     float offSeconds_ = 0;
     mf::Vector3 restAt_{};
     float restSeconds_ = 0;

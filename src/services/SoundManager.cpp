@@ -40,19 +40,21 @@ public:
     bool Loading() const { return !audioClip && !Exception; }
     bool Referenced() const { return referenceCount > 0; }
 
-    // Takes the finished load's asset, or the reason there is none; logs a failure.
-    void CompleteLoad() {
-        if (!Loading() || !loadRequest || !loadRequest->isDone()) return;
+    // Takes the finished load's asset, or the reason there is none; logs a failure. True when
+    // the clip stopped loading in this call.
+    bool CompleteLoad() {
+        if (!Loading() || !loadRequest || !loadRequest->isDone()) return false;
         const auto& asset = loadRequest->asset();
         if (!asset) {
             Exception = mf::Error{"Exception", "can't load asset name=" + Name};
         } else if (auto clip = std::dynamic_pointer_cast<mf::AudioClip>(asset)) {
             audioClip = std::move(clip);
-            return;
+            return true;
         } else {
             Exception = mf::Error{"Exception", "the asset is not AudioClip type=" + std::string(asset->TypeName())};
         }
         mf::Log::Exception(*Exception);
+        return true;
     }
 
     int32_t referenceCount = 0;
@@ -76,6 +78,7 @@ public:
             return it->second;
         }
         auto clip = std::make_shared<Clip>(name, loader_.LoadAsync(rootPath + name));
+        ++loading_;
         rankedClips.push_front(clip);
         clip->ListNode = rankedClips.begin();
         clips.emplace(name, clip);
@@ -83,7 +86,10 @@ public:
     }
 
     void Update() {
-        for (const auto& clip : rankedClips) clip->CompleteLoad();
+        // Clips stop loading only here: with none loading there is nothing to take in (most frames).
+        if (loading_ > 0)
+            for (const auto& clip : rankedClips)
+                if (clip->CompleteLoad()) --loading_;
         // From the least recently requested end; held and loading clips are skipped, so the cache
         // may stay above its size while channels hold its clips.
         for (auto it = rankedClips.end(); it != rankedClips.begin() && static_cast<int64_t>(clips.size()) > cacheSize;) {
@@ -115,6 +121,7 @@ public:
         for (const auto& clip : rankedClips) UnloadAsset(*clip);
         rankedClips.clear();
         clips.clear();
+        loading_ = 0;
     }
 
     std::unordered_map<std::string, std::shared_ptr<Clip>> clips;
@@ -135,6 +142,7 @@ private:
     }
 
     mf::AsyncResourceLoader& loader_;
+    int loading_ = 0;  // clips in the cache whose load has not been taken in yet
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ std::shared_ptr<ResourceRequest> AsyncResourceLoader::LoadAsync(std::string_view
     // names nothing still completes later, like any other load.
     Resources finder(root_);
     Job job{request, finder.FindFile(path).value_or("")};
+    uncollected_.fetch_add(1, std::memory_order_relaxed);
     if constexpr (!compat::kThreads) {
         // No worker: loaded here, and still marked done at the start of a later frame.
         std::string warning;
@@ -65,6 +66,8 @@ size_t AsyncResourceLoader::PendingCount() const {
 }
 
 void AsyncResourceLoader::Settle() {
+    // Nothing asked that is not marked done yet: no need to wait for the worker (most frames).
+    if (uncollected_.load(std::memory_order_acquire) == 0) return;
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
@@ -77,11 +80,13 @@ void AsyncResourceLoader::OnFrameEnd(Engine&) {
 }
 
 void AsyncResourceLoader::Collect() {
+    if (uncollected_.load(std::memory_order_acquire) == 0) return;
     std::vector<Finished> done;
     {
         std::lock_guard lock(mutex_);
         done.swap(finished_);
     }
+    uncollected_.fetch_sub(done.size(), std::memory_order_relaxed);
     for (auto& f : done) {
         if (!f.warning.empty()) Log::Warning(f.warning);
         f.request->asset_ = std::move(f.asset);

@@ -5,6 +5,7 @@
 // at the end of every frame for what was asked in it, so that every load is done by the next
 // frame on every run and a seed fixes the run. Where no thread can be started (a WebAssembly
 // build without threads) files are read inside LoadAsync, and still marked done a frame later.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -61,6 +62,9 @@ private:
     std::deque<Job> jobs_;
     std::vector<Finished> finished_;
     bool busy_ = false;
+    // Loads asked for and not yet marked done (queued, loading or finished): while it is 0 the
+    // frame's collect and settle have nothing to do and take no lock.
+    std::atomic<size_t> uncollected_{0};
     bool stopping_ = false;
     std::thread worker_;
 };

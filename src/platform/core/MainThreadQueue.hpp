@@ -3,7 +3,9 @@
 // start of the next frame, in posting order. PostDelayed (main thread only) waits a number of
 // seconds of unscaled time first, which is the virtual clock in headless runs, so simulated
 // service latencies stay deterministic.
+#include <atomic>
 #include <functional>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -35,7 +37,12 @@ private:
     std::vector<Task> tasks_;
     std::vector<Delayed> delayed_;
     unsigned long long nextSeq_ = 0;
-    double now_ = 0;
+    static constexpr double NEVER = std::numeric_limits<double>::infinity();
+    // Read by Drain before it takes the lock: how many tasks were posted and not yet drained,
+    // and the earliest due time of the delayed tasks (NEVER without any).
+    std::atomic<size_t> waiting_{0};
+    std::atomic<double> firstDue_{NEVER};
+    std::atomic<double> now_{0};
 };
 
 }  // namespace mf

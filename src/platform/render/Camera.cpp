@@ -46,8 +46,12 @@ Camera* Camera::Main(const Scene& scene) {
 
 Camera::ScreenView Camera::View() const {
     // The camera draws into the safe area (the whole screen unless the game keeps a shape).
-    return {application().SafeArea(), Quaternion::Inverse(transform().rotation()), transform().position(),
-            std::tan(fieldOfView_ * 0.5f * DEG2RAD)};
+    // The field of view changes seldom; its tangent is worked out again only when it did.
+    if (!(fieldOfView_ == tanHalfOf_)) {
+        tanHalfOf_ = fieldOfView_;
+        tanHalf_ = std::tan(fieldOfView_ * 0.5f * DEG2RAD);
+    }
+    return {application().SafeArea(), Quaternion::Inverse(transform().rotation()), transform().position(), tanHalf_};
 }
 
 Vector3 Camera::ScreenView::ToScreen(Vector3 world) const {

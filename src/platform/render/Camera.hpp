@@ -3,6 +3,7 @@
 // how wide (vertical field of view in degrees) and what fills the picture behind everything
 // (the sky box or a solid colour). The main camera is the first active, enabled camera on an
 // object tagged "MainCamera"; virtual cameras drive it (VirtualCameraSelector.hpp).
+#include <limits>
 #include <utility>
 
 #include "platform/assets/Registration.hpp"
@@ -70,6 +71,9 @@ private:
     float fieldOfView_ = 60;
     float nearClipPlane_ = 0.3f;
     float farClipPlane_ = 1000;
+    // tan(fieldOfView / 2), as worked out for the field of view tanHalfOf_ (NaN: not yet).
+    mutable float tanHalfOf_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float tanHalf_ = 0;
 };
 
 }  // namespace mf

@@ -1,9 +1,11 @@
 #include "platform/render/VirtualCamera.hpp"
 
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/render/VirtualCameraSelector.hpp"
 
 namespace mf {
@@ -58,20 +60,43 @@ void VirtualCamera::OnDisable() {
 
 bool VirtualCamera::IsLive() const { return selector_ && selector_->live() == this; }
 
+bool VirtualCamera::Placed::Holds(const SceneObject* f, const SceneObject* t, Vector3 offset,
+                                  const Transform& own) const {
+    // The offset by its bits: a zero of the other sign, added to a zero, gives another result.
+    return valid && f == followed && t == target && std::bit_cast<uint32_t>(offset.x) == std::bit_cast<uint32_t>(this->offset.x) &&
+           std::bit_cast<uint32_t>(offset.y) == std::bit_cast<uint32_t>(this->offset.y) &&
+           std::bit_cast<uint32_t>(offset.z) == std::bit_cast<uint32_t>(this->offset.z) &&
+           (!f || PlacementStamp(f->transform()) == followedStamp) &&
+           (!t || PlacementStamp(t->transform()) == targetStamp) && PlacementStamp(own) == ownStamp;
+}
+
 void VirtualCamera::UpdatePlacement() {
     SceneObject* followed = follow.Get();
+    SceneObject* target = lookAt.Get();
+    // The placement depends only on where its targets and its own parents are: in a frame
+    // without a physics step nothing of it moved, and the camera stays as it was placed.
+    if (placed_.Holds(followed, target, followOffset, transform())) return;
+    placed_.valid = true;
+    placed_.followed = followed;
+    placed_.target = target;
+    placed_.offset = followOffset;
+    // As read before the camera moves: a target that hangs below the camera moves with it, and
+    // the next frame places the camera again.
+    placed_.followedStamp = followed ? PlacementStamp(followed->transform()) : 0;
+    placed_.targetStamp = target ? PlacementStamp(target->transform()) : 0;
     Vector3 followedAt;
     if (followed) {
         followedAt = followed->transform().position();
         transform().SetPosition(followedAt + followOffset);
     }
-    if (SceneObject* target = lookAt.Get()) {
+    if (target) {
         // Most cameras look at what they follow: its place was just read (moving the camera
         // does not move it, unless it hangs below the camera).
         const bool same = target == followed && !target->transform().IsChildOf(transform());
         Vector3 towards = (same ? followedAt : target->transform().position()) - transform().position();
         if (towards.SqrMagnitude() > 1e-10f) transform().SetRotation(LookRotation(towards));
     }
+    placed_.ownStamp = PlacementStamp(transform());
 }
 
 }  // namespace mf

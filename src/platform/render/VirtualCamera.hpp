@@ -47,6 +47,18 @@ private:
     friend class VirtualCameraSelector;
     VirtualCameraSelector* selector_ = nullptr;
     uint64_t activationOrder_ = 0;
+    // What the last placement was worked out from: the targets, the offset and their placement
+    // stamps as read then, and the camera's own stamp once placed.
+    struct Placed {
+        bool valid = false;
+        const SceneObject* followed = nullptr;
+        const SceneObject* target = nullptr;
+        Vector3 offset;
+        uint64_t followedStamp = 0, targetStamp = 0, ownStamp = 0;
+        // Whether placing the camera now would give what it already has.
+        bool Holds(const SceneObject* f, const SceneObject* t, Vector3 offset, const Transform& own) const;
+    };
+    Placed placed_;
 };
 
 }  // namespace mf

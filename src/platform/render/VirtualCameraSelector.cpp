@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Mathf.hpp"
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/VirtualCamera.hpp"
 
@@ -48,7 +49,16 @@ void VirtualCameraSelector::OnLateFrame(Engine& engine) {
     if (!chosen || !main) return;
     Transform& to = chosen->transform();
     if (!IsBlending()) {
-        main->transform().SetPositionAndRotation(to.position(), to.rotation());
+        // Neither camera was written since the main one was put where the live one is (a frame
+        // without a physics step): it is still there.
+        if (main != copiedTo_ || chosen != copiedFrom_ || PlacementStamp(to) != copiedFromStamp_ ||
+            PlacementStamp(main->transform()) != copiedToStamp_) {
+            main->transform().SetPositionAndRotation(to.position(), to.rotation());
+            copiedTo_ = main;
+            copiedFrom_ = chosen;
+            copiedFromStamp_ = PlacementStamp(to);
+            copiedToStamp_ = PlacementStamp(main->transform());
+        }
         main->SetFieldOfView(chosen->fieldOfView);
         return;
     }

@@ -41,6 +41,11 @@ private:
     float blendFromFov_ = 60;
     float blendElapsed_ = 0;
     float blendDuration_ = 0;
+    // The last copy of a live camera's placement onto the main camera, and both placement
+    // stamps right after it (compared only, never followed).
+    const Camera* copiedTo_ = nullptr;
+    const VirtualCamera* copiedFrom_ = nullptr;
+    uint64_t copiedFromStamp_ = 0, copiedToStamp_ = 0;
 };
 
 }  // namespace mf

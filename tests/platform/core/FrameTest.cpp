@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/assets/Registration.hpp"
@@ -155,6 +156,56 @@ TEST_F(FrameTest, PostedWorkRunsInTheNextFrameNeverInsideThePost) {
     EXPECT_EQ(ran, 1);
     StepSeconds(0.1);
     EXPECT_EQ(ran, 2);
+}
+
+TEST_F(FrameTest, EachDelayedTaskRunsInTheFirstFrameItIsDue) {
+    // Frames with nothing due skip the queue; a task that is due must still run in its frame,
+    // whether it was posted behind later ones, inside a running task or from another thread.
+    std::vector<std::string> ran;
+    auto at = [&](const char* what) { ran.push_back(what + (" " + std::to_string(engine.time().frameCount))); };
+    MainThreadQueue& queue = engine.mainThread();
+    queue.PostDelayed(0.49, [&] { at("late"); });
+    queue.PostDelayed(0.09, [&] {
+        at("early");
+        queue.PostDelayed(0.12, [&] { at("inner"); });
+    });
+    StepFrames(60);
+    std::thread([&] { queue.Post([&] { at("thread"); }); }).join();
+    StepFrames(1);
+    // 1/60 s frames: 0.09 s is due in frame 6 (0.1 s), 0.1 + 0.12 s in frame 14, 0.49 s in 30.
+    EXPECT_EQ(ran, (std::vector<std::string>{"early 6", "inner 14", "late 30", "thread 61"}));
+    EXPECT_EQ(queue.PendingCount(), 0u);
+}
+
+TEST_F(FrameTest, ModulesRunTheirHooksInTheOrderAddedAndOneAddedByAHookJoinsAtTheNext) {
+    // Modules that leave hooks empty drop out of them; the others keep their order and their
+    // frames, including one added halfway through a frame.
+    static std::vector<std::string> calls;
+    calls.clear();
+    struct Late : EngineModule {
+        void OnLateFrame(Engine&) override { calls.push_back("late"); }
+    };
+    struct Every : EngineModule {
+        std::string name;
+        explicit Every(std::string n) : name(std::move(n)) {}
+        void OnFrameStart(Engine&) override { calls.push_back(name + " start"); }
+        void OnAfterUpdate(Engine&) override { calls.push_back(name + " after"); }
+        void OnLateFrame(Engine& e) override {
+            calls.push_back(name + " late");
+            if (name == "a" && !e.FindModule<Late>()) e.AddModule<Late>();
+        }
+        void OnRender(Engine&) override { calls.push_back(name + " render"); }
+        void OnFrameEnd(Engine&) override { calls.push_back(name + " end"); }
+    };
+    struct Quiet : EngineModule {};
+    engine.AddModule<Quiet>();
+    engine.AddModule<Every>("a");
+    StepFrames(2);
+    const std::vector<std::string> first{"a start", "a after", "a late", "a render", "a end"};
+    const std::vector<std::string> second{"a start", "a after", "a late", "late", "a render", "a end"};
+    std::vector<std::string> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(calls, both);
 }
 
 TEST_F(FrameTest, PauseReachesActiveEnabledComponents) {

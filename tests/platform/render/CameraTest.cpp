@@ -1,6 +1,10 @@
 // The main camera and the virtual cameras that drive it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Engine.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/VirtualCamera.hpp"
@@ -93,6 +97,44 @@ TEST_F(CameraTest, AFollowingCameraKeepsItsOffsetAndLooksAtItsTarget) {
     Vector3 forward = main->transform().forward();
     EXPECT_NEAR(Vector3::Dot(forward, towards), 1, 1e-5f);
     EXPECT_NEAR(main->transform().right().y, 0, 1e-5f);  // no roll
+}
+
+TEST_F(CameraTest, AfterAStillFrameEveryKindOfChangeMovesTheMainCameraAgain) {
+    // A frame in which nothing moved leaves the cameras as they are; whatever moves after it
+    // (a target, its parent, the camera's parent, the offset, a new target, the main camera
+    // itself) must put the main camera where a fresh placement would.
+    SceneObject* track = scene().CreateObject("Track");
+    SceneObject* racer = scene().CreateObject("Racer", track);
+    SceneObject* other = scene().CreateObject("Other");
+    other->transform().SetPosition({-5, 1, 20});
+    SceneObject* rig = scene().CreateObject("Rig");
+    VirtualCamera* cam = Vcam("Cam", 10, {});
+    cam->transform().SetParent(&rig->transform());
+    cam->follow = racer;
+    cam->lookAt = racer;
+    cam->followOffset = {1, 2, -3};
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"racer", [&] { racer->transform().SetPosition({0, 0, 7}); }},
+        {"racer's parent", [&] { track->transform().SetPosition({3, 0, 0}); }},
+        {"camera's parent", [&] { rig->transform().SetRotation(Quaternion::Euler({0, 30, 0})); }},
+        {"offset", [&] { cam->followOffset = {0, 4, -8}; }},
+        {"look at another", [&] { cam->lookAt = other; }},
+        {"follow nothing", [&] { cam->follow = nullptr; }},
+        {"camera moved by hand", [&] { cam->transform().SetPosition({9, 9, 9}); }},
+        {"main camera moved by hand", [&] { main->transform().SetPosition({0, -50, 0}); }},
+    };
+    StepFrames(2);
+    for (const auto& [what, change] : changes) {
+        change();
+        StepFrames(1);
+        // A camera placed from scratch now, by hand, as UpdatePlacement does.
+        Vector3 at = cam->transform().position();
+        if (SceneObject* f = cam->follow.Get()) at = f->transform().position() + cam->followOffset;
+        EXPECT_LT((MainAt() - at).Magnitude(), 1e-4f) << what;
+        Vector3 towards = (cam->lookAt->transform().position() - MainAt()).Normalized();
+        EXPECT_NEAR(Vector3::Dot(main->transform().forward(), towards), 1, 1e-5f) << what;
+        StepFrames(1);  // a still frame before the next change
+    }
 }
 
 TEST_F(CameraTest, ABlendEasesFromTheOldPlacementToTheNewOne) {
