@@ -23,6 +23,6 @@ void SpinAxisLock::FixedUpdate() {
     mf::Vector3 w = body->angularVelocity();
     if (w.y != 0 || w.z != 0) body->SetAngularVelocity({w.x, 0, 0});
     mf::Quaternion q = transform().rotation();
-    mf::Quaternion locked = mf::Quaternion::Euler({SpinAngle(q), 0, 0});
+    mf::Quaternion locked = mf::Quaternion::EulerX(SpinAngle(q));
     if (!(locked == q)) transform().SetRotation(locked);
 }

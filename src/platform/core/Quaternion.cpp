@@ -14,6 +14,13 @@ Quaternion Quaternion::Euler(Vector3 d) {
     return qy * qx * qz;
 }
 
+// The turns of no angle about y and z are exactly the identity; its products with the turn
+// about x are still taken, as they decide the signs of the zeros.
+Quaternion Quaternion::EulerX(float degrees) {
+    constexpr Quaternion none = Identity();
+    return none * AngleAxis(degrees, Vector3::Right()) * none;
+}
+
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
     float half = degrees * DEG2RAD * 0.5f;

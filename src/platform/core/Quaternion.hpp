@@ -18,6 +18,8 @@ struct Quaternion {
     static constexpr float SQUARED_ROUNDING_TO_ONE = 1.00000012f;
     static Quaternion Euler(Vector3 degrees);
     static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+    // Euler(degrees, 0, 0), the same numbers bit for bit, for the price of one turn.
+    static Quaternion EulerX(float degrees);
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);

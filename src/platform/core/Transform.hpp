@@ -115,7 +115,13 @@ private:
     T Keep(Kept<T>& kept, Work work) const;
     bool UnchangedSince(uint64_t at) const;
 
-    static uint64_t NextStamp() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // A plain increment rather than a locked one, whose fence cost more than the rest of a write:
+    // like the rest of a scene, transforms are made and written by one thread at a time.
+    static uint64_t NextStamp() {
+        const uint64_t next = stamps_.load(std::memory_order_relaxed) + 1;
+        stamps_.store(next, std::memory_order_relaxed);
+        return next;
+    }
     static inline std::atomic<uint64_t> stamps_{0};
 
     SceneObject* owner_;

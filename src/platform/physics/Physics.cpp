@@ -55,6 +55,9 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 
 PhysicsActor* ActorOf(const btCollisionObject* o) { return static_cast<PhysicsActor*>(o->getUserPointer()); }
+bool IsTriggerObject(const btCollisionObject& o) {
+    return (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
 
 // Whether a trigger and another object overlap now, and which child of a compound did first.
 struct OverlapTest : btCollisionWorld::ContactResultCallback {
@@ -773,9 +776,11 @@ void Physics::CollectContacts() {
     for (int i = 0; i < pairs.size(); ++i) {
         auto* oa = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         auto* ob = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        // Only triggers answer no contacts (CreateStandaloneActor): a pair with one trigger is
+        // told from the objects Bullet has just read, before either actor is looked at.
+        if (!IsTriggerObject(*oa) == !IsTriggerObject(*ob)) continue;
         PhysicsActor* a = ActorOf(oa);
         PhysicsActor* b = ActorOf(ob);
-        if (a->IsTrigger() == b->IsTrigger()) continue;
         PhysicsActor* trigger = a->IsTrigger() ? a : b;
         PhysicsActor* other = a->IsTrigger() ? b : a;
         if (other->IsBody() && trigger->triggerBody == other->body) continue;  // its own body

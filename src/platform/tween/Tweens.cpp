@@ -1,7 +1,12 @@
 #include "platform/tween/Tweens.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
@@ -46,16 +51,95 @@ Tweens* ModuleOf(SceneObject& target) {
     return tweens;
 }
 
-// A tween of a value read with `get` and written with `set`, both valid while `target` lives.
+// Tweens come and go by the dozen in a race (a bounce, a letter swap, a praise): the blocks
+// they lived in are kept and handed out again, so that starting one makes no allocation once
+// as many have run at the same time before. Blocks are sorted by size, in steps of 16 bytes.
+class TweenBlocks {
+public:
+    static void* Take(size_t bytes) {
+        const size_t step = StepOf(bytes);
+        if (step >= STEPS) return ::operator new(bytes);
+        TweenBlocks& blocks = Shared();
+        std::lock_guard lock(blocks.mutex_);
+        std::vector<void*>& free = blocks.free_[step];
+        if (free.empty()) return ::operator new((step + 1) * STEP);
+        void* p = free.back();
+        free.pop_back();
+        return p;
+    }
+    static void Give(void* p, size_t bytes) {
+        const size_t step = StepOf(bytes);
+        if (step >= STEPS) return ::operator delete(p);
+        TweenBlocks& blocks = Shared();
+        std::lock_guard lock(blocks.mutex_);
+        blocks.free_[step].push_back(p);
+    }
+
+private:
+    static constexpr size_t STEP = 16, STEPS = 32;  // blocks of up to 512 bytes are kept
+    static size_t StepOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / STEP; }
+    // Never destroyed: a handle may let go of its tween while the program ends.
+    static TweenBlocks& Shared() {
+        static TweenBlocks* blocks = new TweenBlocks;
+        return *blocks;
+    }
+
+    std::mutex mutex_;
+    std::array<std::vector<void*>, STEPS> free_;
+};
+
+template <class T>
+struct TweenAllocator {
+    using value_type = T;
+    TweenAllocator() = default;
+    template <class U>
+    TweenAllocator(const TweenAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if constexpr (alignof(T) > alignof(std::max_align_t)) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(TweenBlocks::Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if constexpr (alignof(T) > alignof(std::max_align_t)) return std::allocator<T>().deallocate(p, n);
+        TweenBlocks::Give(p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const TweenAllocator<U>&) const { return true; }
+};
+
+// A tween of a value read with `get` and written with `set`, both valid while its target lives,
+// holding its start value, its end and both of them itself: the tween's calls capture only it.
+template <class V, class Get, class Set, class Lerp>
+class ValueTween : public Tween {
+public:
+    ValueTween(Ref<Object> target, Ref<SceneObject> owner, float duration, V to, Get get, Set set, Lerp lerp)
+        : Tween(std::move(target), std::move(owner), duration, Tweens::DEFAULT_EASE, [this] { from_ = get_(); },
+                [this](float t) { set_(lerp_(from_, to_, t)); }),
+          to_(to), get_(std::move(get)), set_(std::move(set)), lerp_(std::move(lerp)) {}
+    ValueTween(const ValueTween&) = delete;
+    ValueTween& operator=(const ValueTween&) = delete;
+
+private:
+    V from_{};
+    V to_;
+    Get get_;
+    Set set_;
+    Lerp lerp_;
+};
+
+template <class V, class Get, class Set, class Lerp>
+std::shared_ptr<Tween> MakeTween(SceneObject& owner, Object& target, V to, float duration, Get get, Set set, Lerp lerp) {
+    using T = ValueTween<V, Get, Set, Lerp>;
+    return std::allocate_shared<T>(TweenAllocator<T>(), Ref<Object>(&target), Ref<SceneObject>(&owner), duration, to,
+                                   std::move(get), std::move(set), std::move(lerp));
+}
+
 template <class V, class Get, class Set>
 TweenHandle Make(SceneObject& owner, Object& target, V to, float duration, Get get, Set set) {
     Tweens* tweens = ModuleOf(owner);
     if (!tweens) return {};
-    auto from = std::make_shared<V>();
-    auto tween = std::make_shared<Tween>(
-        Ref<Object>(&target), Ref<SceneObject>(&owner), duration, Tweens::DEFAULT_EASE, [from, get] { *from = get(); },
-        [from, to, set](float t) { set(LerpExact(*from, to, t)); });
-    return tweens->Add(std::move(tween), owner.scene().engine().time().frameCount);
+    auto lerp = [](V from, V end, float t) { return LerpExact(from, end, t); };
+    return tweens->Add(MakeTween(owner, target, to, duration, std::move(get), std::move(set), lerp),
+                       owner.scene().engine().time().frameCount);
 }
 
 TweenHandle MoveAxis(Transform& t, int axis, float to, float duration, bool local) {
@@ -80,17 +164,12 @@ TweenHandle RotateTo(Transform& t, Vector3 to, float duration, RotateMode mode, 
     auto set = [&t, local](Quaternion q) { local ? t.SetLocalRotation(q) : t.SetRotation(q); };
     std::shared_ptr<Tween> tween;
     if (mode == RotateMode::FastBeyond360) {
-        auto from = std::make_shared<Vector3>();
-        tween = std::make_shared<Tween>(
-            Ref<Object>(&o), Ref<SceneObject>(&o), duration, Tweens::DEFAULT_EASE,
-            [from, get] { *from = get().EulerAngles(); },
-            [from, to, set](float k) { set(Quaternion::Euler(LerpExact(*from, to, k))); });
+        tween = MakeTween(
+            o, o, to, duration, [get] { return get().EulerAngles(); }, set,
+            [](Vector3 from, Vector3 end, float k) { return Quaternion::Euler(LerpExact(from, end, k)); });
     } else {
-        auto from = std::make_shared<Quaternion>();
-        Quaternion end = Quaternion::Euler(to);
-        tween = std::make_shared<Tween>(Ref<Object>(&o), Ref<SceneObject>(&o), duration, Tweens::DEFAULT_EASE,
-                                        [from, get] { *from = get(); },
-                                        [from, end, set](float k) { set(SlerpUnclamped(*from, end, k)); });
+        tween = MakeTween(o, o, Quaternion::Euler(to), duration, get, set,
+                          [](Quaternion from, Quaternion end, float k) { return SlerpUnclamped(from, end, k); });
     }
     return tweens->Add(std::move(tween), o.scene().engine().time().frameCount);
 }
@@ -135,7 +214,10 @@ int Tweens::KillTweensOf(SceneObject& target, bool complete) {
     Tweens* tweens = target.scene().engine().FindModule<Tweens>();
     if (!tweens) return 0;
     int n = 0;
-    auto list = tweens->tweens_;  // completing may start new tweens
+    // Completing may start new tweens: walk a copy, made in room kept from the last call (a
+    // call from a completion makes a copy of its own).
+    std::vector<std::shared_ptr<Tween>> list = std::exchange(tweens->spareList_, {});
+    list.assign(tweens->tweens_.begin(), tweens->tweens_.end());
     for (const auto& t : list) {
         if (!t->IsActive() || t->owner() != &target) continue;
         ++n;
@@ -144,6 +226,8 @@ int Tweens::KillTweensOf(SceneObject& target, bool complete) {
         else
             t->Kill();
     }
+    list.clear();
+    tweens->spareList_ = std::move(list);
     return n;
 }
 

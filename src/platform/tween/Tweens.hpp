@@ -65,6 +65,7 @@ private:
     // lets go of wait in retired_ until it ends.
     std::vector<Tween*> walking_;
     std::vector<std::shared_ptr<Tween>> retired_;
+    std::vector<std::shared_ptr<Tween>> spareList_;  // KillTweensOf's copy of tweens_, kept for its room
     bool walkingNow_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/core/Quaternion.hpp"
 
@@ -58,6 +59,14 @@ TEST(QuaternionTest, OnlyTwoSquaredLengthsHaveARootThatRoundsToOne) {
         found += known;
     }
     EXPECT_EQ(found, 2);
+}
+
+TEST(QuaternionTest, EulerXIsEulerWithNoTurnAboutYAndZBitForBit) {
+    std::vector<float> angles{0.0f, -0.0f, 90, -90, 180, -180, 360, 1e-30f, -1e-30f, 1e30f, NAN, INFINITY};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> degrees(-400, 400);
+    for (int i = 0; i < 20000; ++i) angles.push_back(degrees(random));
+    for (float a : angles) ASSERT_TRUE(SameBits(Quaternion::EulerX(a), Quaternion::Euler(a, 0, 0))) << a;
 }
 
 }  // namespace mf::test
