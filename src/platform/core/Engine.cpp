@@ -28,7 +28,7 @@ void Engine::Frame(double unscaledDelta) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDelta;
     ++time_.frameCount;
-    RunHook(EngineModule::FRAME_START, &EngineModule::OnFrameStart);
+    for (auto& m : modules_) m->OnFrameStart(*this);
     mainThread_.Drain(time_.RealtimeSinceStartup());
 
     // 2. Start
@@ -56,40 +56,20 @@ void Engine::Frame(double unscaledDelta) {
         if (c->started_ && c->Calls(Component::CALLS_UPDATE) && c->IsActiveAndEnabled()) c->Update();
     routines_.TickFrame();
     invokes_.Tick();
-    RunHook(EngineModule::AFTER_UPDATE, &EngineModule::OnAfterUpdate);
+    for (auto& m : modules_) m->OnAfterUpdate(*this);
 
     // 5. LateUpdate
     for (Component* c : lateUpdaters_)
         if (c->started_ && c->Calls(Component::CALLS_LATE_UPDATE) && c->IsActiveAndEnabled()) c->LateUpdate();
-    RunHook(EngineModule::LATE_FRAME, &EngineModule::OnLateFrame);
+    for (auto& m : modules_) m->OnLateFrame(*this);
 
     // 6. render, end of frame
-    RunHook(EngineModule::RENDER, &EngineModule::OnRender);
+    for (auto& m : modules_) m->OnRender(*this);
     routines_.TickEndOfFrame();
 
     // 7. destruction
     scene_->FlushDestroyed();
-    RunHook(EngineModule::FRAME_END, &EngineModule::OnFrameEnd);
-}
-
-void EngineModule::Leave(Engine& engine, Hook hook) {
-    left_ = static_cast<uint8_t>(left_ | (1u << hook));
-    engine.hooksStale_ = true;
-}
-
-void Engine::RunHook(EngineModule::Hook which, void (EngineModule::*hook)(Engine&)) {
-    if (hooksStale_) {
-        hooksStale_ = false;
-        for (int h = 0; h < EngineModule::HOOK_COUNT; ++h) {
-            hooks_[h].clear();
-            for (const auto& m : modules_)
-                if (m->Takes(static_cast<EngineModule::Hook>(h))) hooks_[h].push_back(m.get());
-        }
-    }
-    // By index, over the list as it stands: a module added by a hook joins at the next hook,
-    // and one whose hook turns out empty stays in this walk.
-    const std::vector<EngineModule*>& list = hooks_[which];
-    for (size_t i = 0, n = list.size(); i < n; ++i) (list[i]->*hook)(*this);
+    for (auto& m : modules_) m->OnFrameEnd(*this);
 }
 
 void Engine::SortCallIns() {

@@ -54,7 +54,6 @@ public:
         M& ref = *m;
         moduleIndex_[std::type_index(typeid(M))] = m.get();
         modules_.push_back(std::move(m));
-        hooksStale_ = true;
         return ref;
     }
     template <class M>
@@ -75,10 +74,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
-    friend class EngineModule;  // tells when a module's hook turned out empty
     void RunFixedSteps(const std::vector<Component*>& comps);
-    // Calls `hook` of every module that takes it, in the order they were added.
-    void RunHook(EngineModule::Hook which, void (EngineModule::*hook)(Engine&));
     void SortCallIns();
 
     Time time_;
@@ -89,10 +85,6 @@ private:
     MainThreadQueue mainThread_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, EngineModule*> moduleIndex_;
-    // For each hook, the modules that take it; made again when a module was added or one of
-    // its hooks turned out empty.
-    std::vector<EngineModule*> hooks_[EngineModule::HOOK_COUNT];
-    bool hooksStale_ = false;
     std::unique_ptr<Scene> scene_;   // declared last: destroyed first, while modules still exist
     std::vector<Component*> frameComponents_;  // kept while the scene's structure stays the same
     uint64_t frameComponentsVersion_ = 0;
