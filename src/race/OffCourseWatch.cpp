@@ -47,11 +47,16 @@ void OffCourseWatch::ReadCourse() {
     course_.clear();
     lastOver_ = 0;
     // Every solid collider of the scene: a level brings all there are, and a course laid piece
-    // by piece (the tools and tests do) has no level object around it.
-    std::vector<mf::Collider*> colliders;
-    for (const auto& root : gameObject().scene().roots())
-        for (mf::Collider* c : root->GetComponentsInChildren<mf::Collider>()) colliders.push_back(c);
-    for (mf::Collider* c : colliders) {
+    // by piece (the tools and tests do) has no level object around it. Which colliders there
+    // are changes only with the scene's structure; where they are is read every time.
+    const mf::Scene& scene = gameObject().scene();
+    if (collidersAt_ != scene.structureVersion()) {
+        collidersAt_ = scene.structureVersion();
+        colliders_.clear();
+        for (const auto& root : scene.roots())
+            for (mf::Collider* c : root->GetComponentsInChildren<mf::Collider>()) colliders_.push_back(c);
+    }
+    for (mf::Collider* c : colliders_) {
         if (c->isTrigger() || c->attachedRigidbody() || !c->IsActiveAndEnabled()) continue;
         mf::Transform& t = c->transform();
         const mf::Vector3 half = HalfExtents(c->Shape(t.lossyScale()));

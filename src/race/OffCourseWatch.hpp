@@ -13,11 +13,15 @@
 // on the course means within OFF_COURSE_MARGIN of a box's sides and no further below its bottom.
 // The boxes are read once and again whenever the racer seems to be off the course (a lane
 // duplicator lays a copy of the course when the level starts).
+#include <cstdint>
 #include <vector>
 
 #include "platform/assets/Registration.hpp"
 #include "platform/core/Vector3.hpp"
 
+namespace mf {
+class Collider;
+}
 class PlayerObj;
 
 class OffCourseWatch : public mf::Component {
@@ -49,6 +53,9 @@ private:
     void EndRace(const char* where);
 
     std::vector<Bounds> course_;
+    // The scene's colliders as of structure version collidersAt_ (a destroyed one changes it).
+    std::vector<mf::Collider*> colliders_;
+    uint64_t collidersAt_ = 0;
     mutable size_t lastOver_ = 0;  // the piece of course_ the racer was last found over
     float offSeconds_ = 0;
     mf::Vector3 restAt_{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/PlacementStamp.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/ui/Canvas.hpp"
 
@@ -44,9 +45,28 @@ Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent
 
 Vector2 RectTransform::pivot() const { return DrivingCanvas() ? Vector2{0.5f, 0.5f} : pivot_; }
 
+RectTransform::Frame RectTransform::ParentFrame() const {
+    const SceneObject* parent = gameObject().parent();
+    if (!parent) return {};
+    // The parent's frame follows from the placement data of the rectangles up to the root canvas
+    // (their setters stamp their transforms), editor data, which rectangle a canvas drives (the
+    // structure) and the root canvas's scaling over the safe area.
+    ParentKept now{parent,
+                   PlacementStamp(parent->transform()),
+                   gameObject().scene().structureVersion(),
+                   dataReads_,
+                   Canvas::scalingChanges(),
+                   application().SafeArea(),
+                   {}};
+    if (parentKept_.parent && parentKept_.SameAs(now)) return parentKept_.frame;
+    now.frame = FrameOf(parent);
+    parentKept_ = now;
+    return now.frame;
+}
+
 Vector2 RectTransform::Size() const {
     if (Canvas* c = DrivingCanvas()) return c->Size();
-    Frame f = FrameOf(gameObject().parent());
+    Frame f = ParentFrame();
     return Vector2::Scale(f.size, anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
@@ -58,7 +78,7 @@ void RectTransform::Sync() {
         synced_ = true;
         return;
     }
-    SyncWithin(FrameOf(gameObject().parent()));
+    SyncWithin(ParentFrame());
 }
 
 RectTransform::Frame RectTransform::SyncWithin(const Frame& parent) {
@@ -103,7 +123,7 @@ void RectTransform::SyncAround(Change change) {
     }
     // The parent's rectangle does not depend on this one's anchors or pivot: it is worked out
     // once for both syncs (a bar that moves every frame sets its anchors every frame).
-    const Frame parent = FrameOf(gameObject().parent());
+    const Frame parent = ParentFrame();
     SyncWithin(parent);
     change();
     SyncWithin(parent);

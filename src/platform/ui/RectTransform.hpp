@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/assets/Registration.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Matrix4x4.hpp"
 #include "platform/core/Vector2.hpp"
 #include "platform/core/Vector3.hpp"
@@ -135,6 +136,8 @@ private:
     template <class Change>
     void SyncAround(Change change);
     Canvas* DrivingCanvas() const;
+    // FrameOf(parent), kept while nothing it depends on changed (ParentKept).
+    Frame ParentFrame() const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -151,6 +154,21 @@ private:
     static inline uint64_t dataReads_ = 0;
     mutable Canvas* driving_ = nullptr;  // DrivingCanvas() as of structure version drivingAt_
     mutable uint64_t drivingAt_ = 0;
+    // The parent's frame as last worked out, and what it was worked out from.
+    struct ParentKept {
+        const SceneObject* parent = nullptr;  // null: nothing kept
+        uint64_t placement = 0;               // the parent's placement stamp
+        uint64_t structure = 0;
+        uint64_t dataReads = 0;
+        uint64_t scalings = 0;                // Canvas::scalingChanges()
+        PixelRect area;                       // the safe area
+        Frame frame;
+        bool SameAs(const ParentKept& o) const {
+            return parent == o.parent && placement == o.placement && structure == o.structure &&
+                   dataReads == o.dataReads && scalings == o.scalings && area == o.area;
+        }
+    };
+    mutable ParentKept parentKept_;
 };
 
 }  // namespace mf

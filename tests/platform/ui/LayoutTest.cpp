@@ -56,6 +56,32 @@ TEST_F(LayoutTest, ChildrenAreLaidOutInTheirParentsRectangle) {
     ExpectRect(child->ScreenRect(), {640, 440, 50, 50}, "follows the panel's new width");
 }
 
+TEST_F(LayoutTest, ARectangleSeesEveryChangeAboveItBetweenTwoReads) {
+    // A rectangle keeps its parent's frame between reads: each change up the chain (a size or
+    // anchors two levels up, the canvas's scaling, a new parent) must show at the next read.
+    Canvas* canvas = MakeCanvas("Canvas");
+    RectTransform* panel = MakeRect(&canvas->gameObject(), "Panel", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-80, -120});
+    RectTransform* inner = MakeRect(&panel->gameObject(), "Inner", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-100, -100});
+    RectTransform* child = MakeRect(&inner->gameObject(), "Child", {0, 0}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, {450, 850}},
+        {"the panel two levels up narrower", [&] { panel->SetSizeDelta({-280, -120}); }, {350, 850}},
+        {"the parent's anchors", [&] { inner->SetAnchors({0, 0}, {.5f, 1}); }, {150, 850}},
+        {"the canvas's reference resolution", [&] { canvas->SetReferenceResolution({540, 960}); }, {15, 370}},
+        {"under the panel", [&] { child->transform().SetParent(&panel->transform(), false); }, {130, 420}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(child->rect().size(), c.size) << c.what;
+        EXPECT_EQ(child->rect().size(), c.size) << c.what << ", read again";
+    }
+}
+
 TEST_F(LayoutTest, AnotherScreenKeepsTheLayoutInCanvasUnits) {
     Canvas* canvas = MakeCanvas("Canvas");
     RectTransform* corner = MakeRect(&canvas->gameObject(), "Corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 50});
