@@ -52,14 +52,4 @@ void ReadContext::PrefixErrors(size_t from, const std::string& prefix) {
 
 std::string WriteContext::PathOf(const SceneObject* object) const { return object ? object->Path() : ""; }
 
-SceneObject* CloneContext::Remap(SceneObject* original) const {
-    auto it = objects_.find(original);
-    return it == objects_.end() ? original : it->second;
-}
-
-Component* CloneContext::Remap(Component* original) const {
-    auto it = components_.find(original);
-    return it == components_.end() ? original : it->second;
-}
-
 }  // namespace mf

@@ -2,11 +2,13 @@
 // The state shared by the field visitors while they read editor data into components, print
 // components back out, or clone them: where in which file we are, which local ids name which
 // objects, and how originals map to their clones.
+#include <array>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace mf {
@@ -84,15 +86,52 @@ public:
 
 class CloneContext {
 public:
-    void Map(const SceneObject* original, SceneObject* clone) { objects_[original] = clone; }
-    void Map(const Component* original, Component* clone) { components_[original] = clone; }
+    void Map(const SceneObject* original, SceneObject* clone) { objects_.Map(original, clone); }
+    void Map(const Component* original, Component* clone) { components_.Map(original, clone); }
     // The clone of an object inside the cloned tree, or the original itself when it is outside.
-    SceneObject* Remap(SceneObject* original) const;
-    Component* Remap(Component* original) const;
+    SceneObject* Remap(SceneObject* original) const { return objects_.Remap(original); }
+    Component* Remap(Component* original) const { return components_.Remap(original); }
 
 private:
-    std::unordered_map<const SceneObject*, SceneObject*> objects_;
-    std::unordered_map<const Component*, Component*> components_;
+    // Originals and their clones. A small tree (a pop-up, an effect) keeps them in a short list
+    // in place, so that cloning it allocates nothing for them; a larger one moves them to a table.
+    template <class T>
+    class Pairs {
+    public:
+        void Map(const T* original, T* clone) {
+            if (table_.empty()) {
+                for (size_t i = 0; i < count_; ++i)
+                    if (few_[i].first == original) {
+                        few_[i].second = clone;
+                        return;
+                    }
+                if (count_ < FEW) {
+                    few_[count_++] = {original, clone};
+                    return;
+                }
+                table_.insert(few_.begin(), few_.end());
+            }
+            table_[original] = clone;
+        }
+        T* Remap(T* original) const {
+            if (table_.empty()) {
+                for (size_t i = 0; i < count_; ++i)
+                    if (few_[i].first == original) return few_[i].second;
+                return original;
+            }
+            auto it = table_.find(original);
+            return it == table_.end() ? original : it->second;
+        }
+
+    private:
+        static constexpr size_t FEW = 16;
+        std::array<std::pair<const T*, T*>, FEW> few_{};
+        size_t count_ = 0;
+        std::unordered_map<const T*, T*> table_;
+    };
+
+    Pairs<SceneObject> objects_;
+    Pairs<Component> components_;
 };
 
 }  // namespace mf

@@ -83,25 +83,39 @@ private:
     WriteContext ctx_;
 };
 
+// The fields of a record in list order. The usual short list is kept in place, so that a clone
+// allocates nothing for it; a longer one moves to the heap.
 class FieldPointers {
 public:
     template <class T>
     void operator()(const char*, T& field, FieldPresence = FieldPresence::Optional) {
-        pointers.push_back(&field);
+        if (count_ == FEW) more_.assign(few_.begin(), few_.end());
+        if (count_ < FEW)
+            few_[count_] = &field;
+        else
+            more_.push_back(&field);
+        ++count_;
     }
-    std::vector<void*> pointers;
+    void* const* data() const { return count_ <= FEW ? few_.data() : more_.data(); }
+    size_t size() const { return count_; }
+
+private:
+    static constexpr size_t FEW = 32;
+    std::array<void*, FEW> few_{};
+    std::vector<void*> more_;
+    size_t count_ = 0;
 };
 
 class FieldCloner {
 public:
-    FieldCloner(const std::vector<void*>& targets, const CloneContext& ctx) : targets_(targets), ctx_(ctx) {}
+    FieldCloner(const FieldPointers& targets, const CloneContext& ctx) : targets_(targets.data()), ctx_(ctx) {}
     template <class T>
     void operator()(const char*, T& source, FieldPresence = FieldPresence::Optional) {
         FieldCodec<T>::Clone(source, *static_cast<T*>(targets_[next_++]), ctx_);
     }
 
 private:
-    const std::vector<void*>& targets_;
+    void* const* targets_;
     const CloneContext& ctx_;
     size_t next_ = 0;
 };
@@ -128,7 +142,7 @@ struct FieldCodec<T> {
     static void Clone(const T& s, T& d, const CloneContext& c) {
         FieldPointers p;
         d.Fields(p);
-        FieldCloner cl(p.pointers, c);
+        FieldCloner cl(p, c);
         const_cast<T&>(s).Fields(cl);
     }
 };

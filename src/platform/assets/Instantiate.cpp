@@ -1,6 +1,8 @@
 #include "platform/assets/Instantiate.hpp"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/assets/Fields.hpp"
 #include "platform/assets/Resources.hpp"
@@ -59,6 +61,7 @@ SceneObject* CloneTree(Scene& scene, const SceneObject& original, SceneObject* p
     o->transform().SetLocalRotation(original.transform().localRotation());
     o->transform().SetLocalScale(original.transform().localScale());
     ctx.Map(&original, o);
+    o->ReserveComponents(original.components().size());
     for (const auto& c : original.components()) {
         const ComponentType& type = c->Type();
         if (!type.create) {
@@ -79,10 +82,15 @@ SceneObject* CloneTree(Scene& scene, const SceneObject& original, SceneObject* p
 SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, std::optional<Placement> at) {
     Scene& scene = original.scene();
     CloneContext ctx;
-    std::vector<ClonePair> pairs;
+    // The list of components to copy keeps its room for the next clone (pop-ups and effects are
+    // cloned in races); the call-ins that may clone more run after it has been handed back.
+    static thread_local std::vector<ClonePair> spare;
+    std::vector<ClonePair> pairs = std::exchange(spare, {});
     SceneObject* root = CloneTree(scene, original, parent, ctx, pairs);
     for (const auto& p : pairs)
         if (p.original->Type().cloneFields) p.original->Type().cloneFields(*p.original, *p.clone, ctx);
+    pairs.clear();
+    spare = std::move(pairs);
     if (at) {
         Place(*root, at);
     } else if (!parent) {

@@ -67,7 +67,7 @@ const ComponentType& RegisterComponentType(const char* name) {
         type->cloneFields = [](const Component& src, Component& dst, CloneContext& ctx) {
             FieldPointers p;
             static_cast<T&>(dst).Fields(p);
-            FieldCloner cl(p.pointers, ctx);
+            FieldCloner cl(p, ctx);
             const_cast<T&>(static_cast<const T&>(src)).Fields(cl);
         };
     }

@@ -51,6 +51,8 @@ public:
         return raw;
     }
     Component* AddComponent(const ComponentType& type);
+    // Room for `count` components in all, for a builder that knows how many it will add.
+    void ReserveComponents(size_t count) { components_.reserve(count); }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     template <class T> T* GetComponent() const;

@@ -448,18 +448,24 @@ void Physics::SyncStandalones() {
 // Which body each collider belongs to. Only colliders that joined since the last step need it,
 // unless a body joined or left, which can change the answer for any collider.
 void Physics::ResolveOwners() {
-    std::vector<Collider*> todo;
+    // Both lists trade places with kept ones, so that colliders joining in a race find room (a
+    // call from an exit call-in makes lists of its own).
+    std::vector<Collider*> todo = std::exchange(spareTodo_, {});
     for (Collider* c : newColliders_) c->queued_ = 0;
     if (ownersDirty_)
-        todo = colliders_;
+        todo.assign(colliders_.begin(), colliders_.end());
     else
         todo.swap(newColliders_);
     newColliders_.clear();
     ownersDirty_ = false;
-    std::vector<ContactDispatcher::Ended> ended;
+    std::vector<ContactDispatcher::Ended> ended = std::exchange(spareEnded_, {});
     for (Collider* c : todo)
         if (c && c->physics_ == this) PlaceCollider(*c, FindOwner(*c), ended);
     ContactDispatcher::DeliverEnded(ended);
+    todo.clear();
+    spareTodo_ = std::move(todo);
+    ended.clear();
+    spareEnded_ = std::move(ended);
 }
 
 bool Physics::ParentsMayHaveChanged() const {

@@ -156,7 +156,8 @@ private:
     bool standaloneReshaped_ = false;  // one's size, centre or material was set
     uint64_t watchedStructure_ = 0;   // the scene's structure version the watch last fitted
     ContactDispatcher contacts_;
-    std::vector<ContactDispatcher::Ended> spareEnded_;  // Leave's list of ended pairs, kept for its room
+    std::vector<ContactDispatcher::Ended> spareEnded_;  // lists of ended pairs, kept for their room
+    std::vector<Collider*> spareTodo_;                  // ResolveOwners' list, kept for its room
     // What the last step found, kept for their memory.
     std::vector<ContactDispatcher::Overlap> overlaps_;
     std::vector<ContactDispatcher::Touch> touches_;

@@ -321,6 +321,32 @@ TEST_F(TemplateTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_TRUE(r->said.empty());
 }
 
+// A tree of more objects and components than a clone keeps in its short list: references to
+// ones listed before and after the list ran over are remapped alike.
+TEST_F(TemplateTest, ACloneOfALargeTreeRemapsReferencesToEveryPart) {
+    Put("Prefabs/Set", R"({"name": "Set", "components": [{"type": "Racer", "fields": {"body": {"ref": "body"}}}],
+        "children": [{"name": "Body", "id": "body"}]})");
+    SceneObject* original = Make("Prefabs/Set");
+    ASSERT_NE(original, nullptr);
+    Rival* lastRival = nullptr;
+    SceneObject* last = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        last = scene().CreateObject("Extra" + std::to_string(i), original);
+        lastRival = last->AddComponent<Rival>();
+    }
+    auto* r = original->GetComponent<Racer>();
+    r->_enemy = lastRival;
+    r->lanes.push_back(Lane{1, Ref<SceneObject>(last)});
+
+    SceneObject* clone = Instantiate(*original);
+    ASSERT_NE(clone, nullptr);
+    auto* rc = clone->GetComponent<Racer>();
+    SceneObject* cloneLast = &clone->transform().GetChild(40).gameObject();
+    EXPECT_EQ(rc->body.Get(), &clone->transform().GetChild(0).gameObject());
+    EXPECT_EQ(rc->lanes[0].marker.Get(), cloneLast);
+    EXPECT_EQ(rc->_enemy.Get(), cloneLast->GetComponent<Rival>());
+}
+
 TEST_F(TemplateTest, EventsKeepEditorCallsWhenRuntimeListenersAreRemoved) {
     Put("Prefabs/E", R"({"name": "E", "id": "e", "components": [{"type": "Racer", "fields": {
         "onGoal": [{"target": {"ref": "e"}, "component": "Racer", "method": "Say", "arg": "bound"}]}}]})");
