@@ -28,7 +28,9 @@ void Engine::Frame(double unscaledDelta) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDelta;
     ++time_.frameCount;
-    for (auto& m : modules_) m->OnFrameStart(*this);
+    // Modules by index, up to those there were when the walk began: one added by a hook (a
+    // loader made on first use) joins at the next hook, and no walk reads a list that moved.
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnFrameStart(*this);
     mainThread_.Drain(time_.RealtimeSinceStartup());
 
     // 2. Start
@@ -56,20 +58,20 @@ void Engine::Frame(double unscaledDelta) {
         if (c->started_ && c->Calls(Component::CALLS_UPDATE) && c->IsActiveAndEnabled()) c->Update();
     routines_.TickFrame();
     invokes_.Tick();
-    for (auto& m : modules_) m->OnAfterUpdate(*this);
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnAfterUpdate(*this);
 
     // 5. LateUpdate
     for (Component* c : lateUpdaters_)
         if (c->started_ && c->Calls(Component::CALLS_LATE_UPDATE) && c->IsActiveAndEnabled()) c->LateUpdate();
-    for (auto& m : modules_) m->OnLateFrame(*this);
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnLateFrame(*this);
 
     // 6. render, end of frame
-    for (auto& m : modules_) m->OnRender(*this);
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnRender(*this);
     routines_.TickEndOfFrame();
 
     // 7. destruction
     scene_->FlushDestroyed();
-    for (auto& m : modules_) m->OnFrameEnd(*this);
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnFrameEnd(*this);
 }
 
 void Engine::SortCallIns() {

@@ -178,8 +178,9 @@ TEST_F(FrameTest, EachDelayedTaskRunsInTheFirstFrameItIsDue) {
 }
 
 TEST_F(FrameTest, ModulesRunTheirHooksInTheOrderAddedAndOneAddedByAHookJoinsAtTheNext) {
-    // Modules that leave hooks empty drop out of them; the others keep their order and their
-    // frames, including one added halfway through a frame.
+    // Each module's hooks run in the order the modules were added, a module without hooks of
+    // its own changes nothing, and one added by a hook halfway through a frame joins at the
+    // next hook (the walk must not read the list it grew).
     static std::vector<std::string> calls;
     calls.clear();
     struct Late : EngineModule {
