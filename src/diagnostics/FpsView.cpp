@@ -1,11 +1,11 @@
 #include "diagnostics/FpsView.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/StdCompat.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -33,8 +33,8 @@ void FpsView::AddFrame(float dt) {
     _frameTime = static_cast<float>(Lerp(_frameTime, dt, interpolation));
     // On a steady clock every frame takes as long as the last: its power is worked out once
     // (told apart by their bits, so that a zero of either sign keeps its own power).
-    if (std::bit_cast<uint32_t>(dt) != std::bit_cast<uint32_t>(poweredDt_) ||
-        std::bit_cast<uint32_t>(spikePower) != std::bit_cast<uint32_t>(poweredBy_)) {
+    if (mf::compat::FloatBits(dt) != mf::compat::FloatBits(poweredDt_) ||
+        mf::compat::FloatBits(spikePower) != mf::compat::FloatBits(poweredBy_)) {
         poweredDt_ = dt;
         poweredBy_ = spikePower;
         powered_ = std::pow(double(dt), double(spikePower));

@@ -8,8 +8,10 @@
 //    the same results. Integers always go to the standard functions.
 //  - threads: a WebAssembly build without thread support has std::thread but cannot start one;
 //    compat::kThreads says whether background workers may be started.
+//  - std::bit_cast: missing there as well; compat::FloatBits gives a float's bits.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -45,6 +47,13 @@ using std::experimental::suspend_never;
 #endif
 
 namespace mf::compat {
+
+// The bits of a float, for telling apart values that compare equal (+0 and -0) or unequal (NaN).
+inline uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kThreads = false;

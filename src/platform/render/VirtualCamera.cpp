@@ -1,11 +1,11 @@
 #include "platform/render/VirtualCamera.hpp"
 
-#include <bit>
 #include <cmath>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/PlacementStamp.hpp"
+#include "platform/core/StdCompat.hpp"
 #include "platform/render/VirtualCameraSelector.hpp"
 
 namespace mf {
@@ -63,9 +63,9 @@ bool VirtualCamera::IsLive() const { return selector_ && selector_->live() == th
 bool VirtualCamera::Placed::Holds(const SceneObject* f, const SceneObject* t, Vector3 offset,
                                   const Transform& own) const {
     // The offset by its bits: a zero of the other sign, added to a zero, gives another result.
-    return valid && f == followed && t == target && std::bit_cast<uint32_t>(offset.x) == std::bit_cast<uint32_t>(this->offset.x) &&
-           std::bit_cast<uint32_t>(offset.y) == std::bit_cast<uint32_t>(this->offset.y) &&
-           std::bit_cast<uint32_t>(offset.z) == std::bit_cast<uint32_t>(this->offset.z) &&
+    using compat::FloatBits;
+    return valid && f == followed && t == target && FloatBits(offset.x) == FloatBits(this->offset.x) &&
+           FloatBits(offset.y) == FloatBits(this->offset.y) && FloatBits(offset.z) == FloatBits(this->offset.z) &&
            (!f || PlacementStamp(f->transform()) == followedStamp) &&
            (!t || PlacementStamp(t->transform()) == targetStamp) && PlacementStamp(own) == ownStamp;
 }
