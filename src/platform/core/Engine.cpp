@@ -28,9 +28,7 @@ void Engine::Frame(double unscaledDelta) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDelta;
     ++time_.frameCount;
-    // Modules by index, up to those there were when the walk began: one added by a hook (a
-    // loader made on first use) joins at the next hook, and no walk reads a list that moved.
-    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnFrameStart(*this);
+    TellModules(&EngineModule::OnFrameStart);
     mainThread_.Drain(time_.RealtimeSinceStartup());
 
     // 2. Start
@@ -58,20 +56,26 @@ void Engine::Frame(double unscaledDelta) {
         if (c->started_ && c->Calls(Component::CALLS_UPDATE) && c->IsActiveAndEnabled()) c->Update();
     routines_.TickFrame();
     invokes_.Tick();
-    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnAfterUpdate(*this);
+    TellModules(&EngineModule::OnAfterUpdate);
 
     // 5. LateUpdate
     for (Component* c : lateUpdaters_)
         if (c->started_ && c->Calls(Component::CALLS_LATE_UPDATE) && c->IsActiveAndEnabled()) c->LateUpdate();
-    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnLateFrame(*this);
+    TellModules(&EngineModule::OnLateFrame);
 
     // 6. render, end of frame
-    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnRender(*this);
+    TellModules(&EngineModule::OnRender);
     routines_.TickEndOfFrame();
 
     // 7. destruction
     scene_->FlushDestroyed();
-    for (size_t i = 0, n = modules_.size(); i < n; ++i) modules_[i]->OnFrameEnd(*this);
+    TellModules(&EngineModule::OnFrameEnd);
+}
+
+// Modules by index, up to those there were when the walk began: one added by a hook (a loader
+// made on first use) joins at the next hook, and no walk reads a list that moved.
+void Engine::TellModules(void (EngineModule::*hook)(Engine&)) {
+    for (size_t i = 0, n = modules_.size(); i < n; ++i) (modules_[i].get()->*hook)(*this);
 }
 
 void Engine::SortCallIns() {

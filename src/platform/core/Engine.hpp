@@ -76,6 +76,7 @@ public:
 private:
     void RunFixedSteps(const std::vector<Component*>& comps);
     void SortCallIns();
+    void TellModules(void (EngineModule::*hook)(Engine&));
 
     Time time_;
     Random random_;

@@ -707,18 +707,13 @@ void Physics::ApplyForces(float step) {
 // the sums start at +0 and never reach -0, so adding a zero of either sign leaves them as they
 // are. Only a rotation that is not finite would make something of it (not a number).
 void Physics::AddConstantForce(RigidBody& b, const ConstantForce& f) {
-    const Vector3 zero{};
-    const Vector3 relativeForce = f.relativeForce();
-    const Vector3 relativeTorque = f.relativeTorque();
+    // Forces and torques have sums of their own, so each keeps its order of additions.
     b.AddForce(f.force());
-    const bool none = relativeForce == zero && relativeTorque == zero;
-    if (none && IsFinite(b.transform().rotation())) {
-        b.AddTorque(f.torque());
-        return;
-    }
-    b.AddRelativeForce(relativeForce);
     b.AddTorque(f.torque());
-    b.AddRelativeTorque(relativeTorque);
+    const Vector3 zero{};
+    if (f.relativeForce() == zero && f.relativeTorque() == zero && IsFinite(b.transform().rotation())) return;
+    b.AddRelativeForce(f.relativeForce());
+    b.AddRelativeTorque(f.relativeTorque());
 }
 
 // The body's constant forces, looked up again only after components were added or removed.
