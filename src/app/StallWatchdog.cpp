@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include "app/GameManager.hpp"
@@ -106,15 +107,15 @@ void StallWatchdog::DescribeScreen(const mf::Scene& scene, ScreenSample& sample)
         sample.text = "no canvas";
         return;
     }
-    // Top first; equal orders in the order found (an insertion sort: a handful of canvases).
+    // Top first; equal orders in the order found (told by their index, so that no sort needs a
+    // buffer of its own).
     auto& order = sample.topFirst;
-    order.clear();
-    for (size_t i = 0; i < sample.count; ++i) {
-        size_t at = order.size();
-        order.push_back(i);
-        for (; at > 0 && sample.canvases[order[at - 1]].order < sample.canvases[i].order; --at)
-            std::swap(order[at], order[at - 1]);
-    }
+    order.resize(sample.count);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int orderA = sample.canvases[a].order, orderB = sample.canvases[b].order;
+        return orderA != orderB ? orderA > orderB : a < b;
+    });
     for (size_t i : order) {
         if (!sample.text.empty()) sample.text += " | ";
         sample.text += sample.canvases[i].text;
